@@ -1,0 +1,22 @@
+# ornix_add_test(NAME <name> LABEL <unit|integration|window|e2e> [QT] SOURCES ... LIBS ...)
+# Builds one GoogleTest program and registers each of its tests with CTest under the label.
+# QT gives the program a QApplication on the offscreen platform.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+function(ornix_add_test)
+  cmake_parse_arguments(T "QT" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  if(T_QT)
+    set(main ornix_qt_test_main)
+  else()
+    set(main ornix_test_main)
+  endif()
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} ornix_testing ${main})
+  target_compile_definitions(${T_NAME} PRIVATE ORNIX_FIXTURES_DIR="${ORNIX_FIXTURES_DIR}"
+                                               ORNIX_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${T_NAME}
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT 120
+    DISCOVERY_TIMEOUT 60)
+  add_dependencies(ornix_${T_LABEL}_tests ${T_NAME})
+endfunction()

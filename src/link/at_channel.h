@@ -1,0 +1,42 @@
+#pragma once
+// The numbered AT command channel: every line the program says to the drone passes here.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/debug_log.h"
+#include "link/udp_send_socket.h"
+
+namespace ornix {
+
+// Identifiers of this program's session, profile and application on the drone.
+inline constexpr const char* kSessionId = "b2989bb7";
+inline constexpr const char* kProfileId = "c2119cb0";
+inline constexpr const char* kApplicationId = "d7193eb9";
+
+class AtChannel {
+ public:
+  explicit AtChannel(DebugLog& log) : log_(log) {}
+
+  // Plain send: every "#" of the template becomes `CmdSeq`, a carriage return ends the line,
+  // one datagram goes out and `CmdSeq` advances. Without a socket the line is dropped and the
+  // number kept. The line is logged either way.
+  void SendCmd(std::string_view commandTemplate);
+
+  // Configuration send: an "AT*CONFIG_IDS" line numbered `CmdSeq`, then the template numbered
+  // `CmdSeq` + 1, in one datagram.
+  void SendConfigCmd(std::string_view commandTemplate);
+
+  uint32_t CmdSeq = 1;
+  std::unique_ptr<TMyUDPSendSocket> CmdSocket;
+
+ private:
+  DebugLog& log_;
+};
+
+// Every "#" of `commandTemplate` replaced by the decimal `number`.
+std::string NumberTemplate(std::string_view commandTemplate, uint32_t number);
+
+}  // namespace ornix

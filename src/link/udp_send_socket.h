@@ -1,0 +1,29 @@
+#pragma once
+// The command socket: a connected UDP socket towards the drone's command port.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ornix {
+
+class TMyUDPSendSocket {
+ public:
+  TMyUDPSendSocket(std::string host, uint16_t port);
+  ~TMyUDPSendSocket();
+  TMyUDPSendSocket(const TMyUDPSendSocket&) = delete;
+  TMyUDPSendSocket& operator=(const TMyUDPSendSocket&) = delete;
+
+  // One datagram of exactly these bytes, not routed through a gateway. The result is ignored:
+  // commands are fire-and-forget. Does nothing when not connected.
+  void SendText(std::string_view text);
+
+  const std::string Host;
+  const uint16_t Port;
+  bool Connected = false;
+
+ private:
+  int socket_ = -1;
+};
+
+}  // namespace ornix

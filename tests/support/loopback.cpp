@@ -1,0 +1,98 @@
+#include "support/loopback.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace ornix::testing {
+namespace {
+
+sockaddr_in AddressOf(const std::string& address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  if (inet_pton(AF_INET, address.c_str(), &a.sin_addr) != 1 || (ntohl(a.sin_addr.s_addr) >> 24) != 127)
+    throw std::invalid_argument("tests bind loopback addresses only: " + address);
+  return a;
+}
+
+int BoundSocket(int type, const std::string& address, uint16_t port) {
+  const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, 0);
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  const sockaddr_in a = AddressOf(address, port);
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    throw std::runtime_error("cannot bind " + address + ":" + std::to_string(port));
+  }
+  return fd;
+}
+
+bool Readable(int fd, std::chrono::milliseconds timeout) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, static_cast<int>(timeout.count())) == 1;
+}
+
+}  // namespace
+
+struct UdpListener::Peer {
+  sockaddr_in address{};
+  bool known = false;
+};
+
+UdpListener::UdpListener(const std::string& address, uint16_t port)
+    : fd_(BoundSocket(SOCK_DGRAM, address, port)), lastSender_(new Peer) {}
+
+UdpListener::~UdpListener() {
+  ::close(fd_);
+  delete lastSender_;
+}
+
+std::optional<std::string> UdpListener::Receive(std::chrono::milliseconds timeout) {
+  if (!Readable(fd_, timeout)) return std::nullopt;
+  char buffer[65536];
+  socklen_t length = sizeof lastSender_->address;
+  const ssize_t n =
+      ::recvfrom(fd_, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&lastSender_->address), &length);
+  if (n < 0) return std::nullopt;
+  lastSender_->known = true;
+  return std::string(buffer, static_cast<size_t>(n));
+}
+
+void UdpListener::ReplyToLastSender(const std::string& bytes) {
+  if (!lastSender_->known) return;
+  ::sendto(fd_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&lastSender_->address),
+           sizeof lastSender_->address);
+}
+
+TcpListener::TcpListener(const std::string& address, uint16_t port) : fd_(BoundSocket(SOCK_STREAM, address, port)) {
+  ::listen(fd_, 8);
+}
+
+TcpListener::~TcpListener() { ::close(fd_); }
+
+int TcpListener::Accept(std::chrono::milliseconds timeout) {
+  if (!Readable(fd_, timeout)) return -1;
+  return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+bool WriteAll(int fd, const void* bytes, size_t length) {
+  const char* p = static_cast<const char*>(bytes);
+  while (length > 0) {
+    const ssize_t n = ::send(fd, p, length, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    p += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void CloseSocket(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace ornix::testing

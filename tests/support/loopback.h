@@ -1,0 +1,51 @@
+#pragma once
+// Loopback peers for tests. Every test binds its own 127.0.0.0/8 address so tests run in
+// parallel; blocks by test folder: base 127.0.1.x, link 127.0.2.x, config 127.0.3.x,
+// video 127.0.4.x, sim 127.0.5.x, app 127.0.6.x, input 127.0.7.x, end-to-end 127.0.8.x.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace ornix::testing {
+
+// A UDP socket bound to address:port that a test reads datagrams from.
+class UdpListener {
+ public:
+  UdpListener(const std::string& address, uint16_t port);
+  ~UdpListener();
+  UdpListener(const UdpListener&) = delete;
+  UdpListener& operator=(const UdpListener&) = delete;
+
+  // The next datagram, or nothing when none comes within the timeout.
+  std::optional<std::string> Receive(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000));
+  // Sends to whoever sent the last datagram received.
+  void ReplyToLastSender(const std::string& bytes);
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  struct Peer;
+  Peer* lastSender_;
+};
+
+// A TCP listening socket on address:port; Accept hands out a connected socket (or -1).
+class TcpListener {
+ public:
+  TcpListener(const std::string& address, uint16_t port);
+  ~TcpListener();
+  TcpListener(const TcpListener&) = delete;
+  TcpListener& operator=(const TcpListener&) = delete;
+
+  int Accept(std::chrono::milliseconds timeout = std::chrono::milliseconds(2000));
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes all bytes to a connected socket; false on error.
+bool WriteAll(int fd, const void* bytes, size_t length);
+void CloseSocket(int fd);
+
+}  // namespace ornix::testing
