@@ -1,0 +1,92 @@
+#include "app/command_line.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <charconv>
+
+#include "link/drone_endpoints.h"
+
+namespace ornix {
+namespace {
+
+std::optional<uint8_t> ParseMask(const std::string& text) {
+  unsigned value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value > 31) return std::nullopt;
+  return static_cast<uint8_t>(value);
+}
+
+bool IsWritableFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK) == 0;
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "Usage: ornix-flight [OPTION]...\n"
+         "Fly an Ornix drone from this computer: live video, telemetry, joystick and keyboard control.\n"
+         "\n"
+         "  --drone ADDRESS       IPv4 address of the drone (default 192.168.1.1)\n"
+         "  --simulate            fly the built-in simulator on 127.0.0.1 instead of a drone\n"
+         "  --settings-dir DIR    folder of the settings files (default: the program's folder when\n"
+         "                        writable, otherwise ~/.config/ornix-flight)\n"
+         "  --log FILE            write the debug log to FILE from start-up\n"
+         "  --log-channels MASK   channels of that log, 1..31: 1 joystick, 2 UDP 5556 out,\n"
+         "                        4 UDP 5554 in, 8 TCP 5559 settings, 16 TCP 5555 video (default 31)\n"
+         "  --help                show this help and exit\n"
+         "  --version             show the version and exit\n";
+}
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLineOptions options;
+  bool droneGiven = false;
+  bool channelsGiven = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const auto needsValue = [&](std::string& value) {
+      if (i + 1 >= args.size()) return false;
+      value = args[++i];
+      return true;
+    };
+    std::string value;
+    if (arg == "--help" || arg == "-h") {
+      options.help = true;
+    } else if (arg == "--version") {
+      options.version = true;
+    } else if (arg == "--simulate") {
+      options.simulate = true;
+    } else if (arg == "--drone") {
+      if (!needsValue(value)) return {std::nullopt, "ornix-flight: --drone needs an address"};
+      if (!IsDottedIPv4(value))
+        return {std::nullopt, "ornix-flight: invalid drone address '" + value + "' (expected IPv4, e.g. 192.168.1.1)"};
+      options.droneHost = value;
+      droneGiven = true;
+    } else if (arg == "--settings-dir") {
+      if (!needsValue(value)) return {std::nullopt, "ornix-flight: --settings-dir needs a folder"};
+      if (!IsWritableFolder(value))
+        return {std::nullopt, "ornix-flight: settings folder '" + value + "' does not exist or is not writable"};
+      options.settingsDir = value;
+    } else if (arg == "--log") {
+      if (!needsValue(value) || value.empty()) return {std::nullopt, "ornix-flight: --log needs a file name"};
+      options.logFile = value;
+    } else if (arg == "--log-channels") {
+      if (!needsValue(value)) return {std::nullopt, "ornix-flight: --log-channels needs a mask"};
+      const auto mask = ParseMask(value);
+      if (!mask) return {std::nullopt, "ornix-flight: invalid log channel mask '" + value + "' (expected 0..31)"};
+      options.logChannels = *mask;
+      channelsGiven = true;
+    } else {
+      return {std::nullopt, "ornix-flight: unknown option '" + arg + "' (see --help)"};
+    }
+  }
+  if (options.simulate && droneGiven)
+    return {std::nullopt, "ornix-flight: --simulate and --drone exclude each other"};
+  if (channelsGiven && options.logFile.empty())
+    return {std::nullopt, "ornix-flight: --log-channels needs --log FILE"};
+  if (options.simulate) options.droneHost = "127.0.0.1";
+  return {options, {}};
+}
+
+}  // namespace ornix

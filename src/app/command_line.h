@@ -1,0 +1,30 @@
+#pragma once
+// The command line of ornix-flight.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ornix {
+
+struct CommandLineOptions {
+  std::string droneHost = "192.168.1.1";
+  bool simulate = false;
+  std::string settingsDir;  // empty: the default settings folder
+  std::string logFile;      // empty: no log until the Debug window starts one
+  uint8_t logChannels = 31;
+  bool help = false;
+  bool version = false;
+};
+
+struct CommandLineResult {
+  std::optional<CommandLineOptions> options;
+  std::string error;  // one line for stderr when options is empty
+};
+
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace ornix

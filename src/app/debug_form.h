@@ -1,0 +1,35 @@
+#pragma once
+// The Debug window: choose the log file and its channels.
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace ornix {
+
+class DebugLog;
+
+class TDebugForm : public QDialog {
+  Q_OBJECT
+ public:
+  TDebugForm(DebugLog& log, QWidget* parent);
+
+  void SCButton1Click();  // "...": choose the file
+  void SCButton2Click();  // OK: restart the log
+  void SCButton3Click();  // Cancel
+
+  // Takes the file name as the file dialog would; tests and the button share it.
+  void ChooseFile(const QString& fileName);
+
+ private:
+  DebugLog& log_;
+  QLineEdit* SCFrameEdit1;
+  QGroupBox* SCCheckGroup1;
+  std::array<QCheckBox*, 5> checks_{};
+};
+
+}  // namespace ornix

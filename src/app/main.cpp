@@ -1,0 +1,58 @@
+// ornix-flight: start-up of the program.
+#include <QApplication>
+#include <QDir>
+#include <clocale>
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/main_form.h"
+#include "app/settings_folder.h"
+#include "app/types_and_vars.h"
+
+namespace {
+
+int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("ornix-flight");
+  QApplication::setApplicationVersion(ORNIX_VERSION);
+  // The pilot's separators are read once; from here on the C library formats numbers the same
+  // way on every desktop, so nothing we send or save depends on the locale by accident.
+  const ornix::NumberFormat format = ornix::NumberFormat::FromLocale();
+  std::setlocale(LC_NUMERIC, "C");
+
+  const std::string settings = ornix::ResolveSettingsFolder(
+      options.settingsDir, QCoreApplication::applicationDirPath().toStdString(), QDir::homePath().toStdString());
+  ornix::SystemClock clock;
+  ornix::SystemSleeper sleeper;
+  ornix::DroneEndpoints endpoints;
+  endpoints.Host = options.droneHost;
+  ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
+  if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
+    std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
+    return 2;
+  }
+
+  ornix::TMainForm MainForm(vars);
+  MainForm.show();
+  return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const ornix::CommandLineResult parsed = ornix::ParseCommandLine(args);
+  if (!parsed.options) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 2;
+  }
+  if (parsed.options->help) {
+    std::fputs(ornix::UsageText().c_str(), stdout);
+    return 0;
+  }
+  if (parsed.options->version) {
+    std::printf("ornix-flight %s\n", ORNIX_VERSION);
+    return 0;
+  }
+  return Run(argc, argv, *parsed.options);
+}

@@ -1,0 +1,379 @@
+#include "app/main_form.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "app/about_form.h"
+#include "app/caption_button.h"
+#include "app/debug_form.h"
+#include "app/qt_window_dispatcher.h"
+#include "app/types_and_vars.h"
+#include "app/windows_color.h"
+#include "link/tcp_socket.h"
+#include "link/udp_rec_socket.h"
+
+namespace ornix {
+namespace {
+
+constexpr uint32_t kPadIdle = 15117725;       // RGB 157, 173, 230
+constexpr uint32_t kTakeOffIdle = 12713647;   // RGB 175, 254, 193
+constexpr uint32_t kEmergencyIdle = 10327551;  // RGB 255, 149, 157
+constexpr uint32_t kSwitchOff = 13616584;     // light grey
+constexpr uint32_t kSwitchOn = 7924320;       // green
+constexpr uint32_t kValueGreen = 16384;       // dark green
+constexpr int kHelpHintMs = 200000;
+
+const char* const kHelpText =
+    "a. \"Start/Stop Control\" button enables/disables control of Ornix\r"
+    "b. record is allowed if \"USB record\" is set in \"Flight Settings\"\r"
+    "c. \"comb yaw\" (combined yaw); the mix ratio adjustable on Joystick page\r"
+    "d. \"no hover\" is for advanced flight, Ornix will not be stabilized itself while hovering";
+
+QLabel* MakeLabel(const QString& name, const QString& text, int pixelHeight, uint32_t color, QWidget* parent,
+                  const QString& family = QString()) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  QFont font = label->font();
+  if (!family.isEmpty()) font.setFamily(family);
+  font.setPixelSize(pixelHeight);
+  font.setBold(true);
+  label->setFont(font);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, FromWindowsColor(color));
+  label->setPalette(p);
+  return label;
+}
+
+// The red-to-lime Wi-Fi bar: a sliced gradient, as many slices as the bar is long.
+const char* const kWifiBarStyle =
+    "QProgressBar { border: 1px solid #808080; background: #404040; }"
+    "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
+    " stop:0 #ff0000, stop:0.5 #ffff00, stop:1 #00ff00); width: 4px; margin: 0px; }";
+
+}  // namespace
+
+TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
+    : QMainWindow(parent),
+      vars_(vars),
+      dispatcher_(std::make_unique<QtWindowDispatcher>()),
+      supervisor_(vars.Link, vars.Endpoints, *this, vars.Log, vars.clock, vars.sleeper, nullptr) {
+  setObjectName("MainForm");
+  setWindowTitle("Ornix PC flight");
+  resize(780, 490);
+  setMinimumSize(780, 490);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  VideoWindow1 = new QWidget(central);
+  VideoWindow1->setObjectName("VideoWindow1");
+  VideoWindow1->setAutoFillBackground(true);
+  QPalette black = VideoWindow1->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  VideoWindow1->setPalette(black);
+  column->addWidget(VideoWindow1, 1);
+
+  auto* SCPanel1 = new QWidget(central);
+  SCPanel1->setObjectName("SCPanel1");
+  SCPanel1->setFixedHeight(60);
+  auto* strip = new QHBoxLayout(SCPanel1);
+  strip->setContentsMargins(0, 0, 0, 0);
+  strip->setSpacing(0);
+  strip->addWidget(BuildIndicatorPanel(SCPanel1));
+  strip->addStretch(1);
+  auto* SCPanel2 = new QWidget(SCPanel1);
+  SCPanel2->setObjectName("SCPanel2");
+  SCPanel2->setFixedSize(568, 60);
+  BFlightEnable = new CaptionButton("BFlightEnable", SCPanel2);
+  BFlightEnable->setGeometry(4, 3, 49, 54);
+  BuildPadPanel(SCPanel2)->setGeometry(58, 0, 140, 60);
+  BuildActionPanel(SCPanel2)->setGeometry(198, 0, 370, 60);
+  strip->addWidget(SCPanel2);
+  column->addWidget(SCPanel1);
+  setCentralWidget(central);
+
+  BuildMenu();
+  PeriodicCmdTimer = new QTimer(this);
+  PeriodicCmdTimer->setObjectName("PeriodicCmdTimer");
+  PeriodicCmdTimer->setInterval(kTickRunning);
+  connect(PeriodicCmdTimer, &QTimer::timeout, this, &TMainForm::PeriodicCmdTimerTimer);
+  connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
+
+  DebugForm = new TDebugForm(vars_.Log, this);
+  AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
+  connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
+  connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
+
+  FormCreate();
+}
+
+TMainForm::~TMainForm() { FormDestroy(); }
+
+QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
+  auto* SCPanel4 = new QWidget(parent);
+  SCPanel4->setObjectName("SCPanel4");
+  SCPanel4->setFixedSize(198, 60);
+  BarWIFI = new QProgressBar(SCPanel4);
+  BarWIFI->setObjectName("BarWIFI");
+  BarWIFI->setRange(0, 100);
+  BarWIFI->setValue(100);
+  BarWIFI->setTextVisible(false);
+  BarWIFI->setStyleSheet(kWifiBarStyle);
+  BarWIFI->setGeometry(4, 3, 166, 5);
+  LInd[6] = MakeLabel("LInd6", " ", 10, kValueGreen, SCPanel4);
+  LInd[6]->setGeometry(174, 0, 24, 11);
+
+  struct Row {
+    const char* captionName;
+    const char* caption;
+    int valueIndex;
+    int x, y;
+  };
+  const Row rows[] = {
+      {"LBat", "Bat", 0, 4, 12},    {"LH", "Alt", 1, 70, 12}, {"Label3", "Hdg", 4, 132, 12},
+      {"LVV", "Vx", 2, 4, 34},      {"LVH", "Vy ", 3, 70, 34},
+  };
+  for (const Row& row : rows) {
+    MakeLabel(row.captionName, row.caption, 13, 0, SCPanel4)->setGeometry(row.x, row.y, 26, 18);
+    LInd[row.valueIndex] = MakeLabel(QString("LInd%1").arg(row.valueIndex), " ", 13, kValueGreen, SCPanel4);
+    LInd[row.valueIndex]->setGeometry(row.x + 26, row.y, 38, 18);
+  }
+  LInd[5] = MakeLabel("LInd5", " ", 20, kValueGreen, SCPanel4);
+  LInd[5]->setGeometry(160, 32, 30, 24);
+  return SCPanel4;
+}
+
+QWidget* TMainForm::BuildPadPanel(QWidget* parent) {
+  auto* SCPanel5 = new QWidget(parent);
+  SCPanel5->setObjectName("SCPanel5");
+  // Down, up, left, right: gaz and yaw cross, then pitch and roll cross.
+  const char* captions[] = {"D", "U", "<", ">", "\u2193", "\u2191", "\u2190", "\u2192"};
+  for (int k = 0; k < 8; ++k) {
+    BJ[k] = new CaptionButton(QString("BJ%1").arg(k), SCPanel5);
+    BJ[k]->setText(QString::fromUtf8(captions[k]));
+    BJ[k]->resize(20, 20);
+  }
+  CJoyMode = new QCheckBox(SCPanel5);
+  CJoyMode->setObjectName("CJoyMode");
+  CJoyMode->setGeometry(64, 43, 16, 16);
+  connect(CJoyMode, &QCheckBox::toggled, this, [this](bool checked) { LayOutPad(checked ? 1 : 2); });
+  return SCPanel5;
+}
+
+void TMainForm::LayOutPad(int mode) {
+  const QPoint P0(42, 31), P1(105, 31);
+  const QPoint gazYaw = mode == 1 ? P1 : P0;
+  const QPoint pitchRoll = mode == 1 ? P0 : P1;
+  const auto placeCross = [this](int first, QPoint c) {
+    BJ[first + 0]->move(c.x() - 10, c.y() + 8);   // negative vertical
+    BJ[first + 1]->move(c.x() - 10, c.y() - 28);  // positive vertical
+    BJ[first + 2]->move(c.x() - 28, c.y() - 10);  // negative horizontal
+    BJ[first + 3]->move(c.x() + 8, c.y() - 10);   // positive horizontal
+  };
+  placeCross(0, gazYaw);
+  placeCross(4, pitchRoll);
+}
+
+QWidget* TMainForm::BuildActionPanel(QWidget* parent) {
+  auto* SCPanel3 = new QWidget(parent);
+  SCPanel3->setObjectName("SCPanel3");
+  struct Place {
+    const char* caption;
+    QRect geometry;
+  };
+  const Place places[] = {
+      {"", {0, 3, 52, 54}},                   // take-off / land, captioned at creation
+      {"emerg.", {56, 3, 52, 54}},            //
+      {"trim", {112, 3, 56, 25}},             //
+      {"cam h/v", {172, 3, 56, 25}},          //
+      {"no hover", {112, 32, 56, 25}},        //
+      {"comb yaw", {172, 32, 56, 25}},        //
+      {"record", {232, 3, 56, 25}},           //
+      {"\u2191", {309, 4, 18, 18}},           // flip forward
+      {"\u2193", {309, 40, 18, 18}},          // flip backward
+      {"\u2190", {290, 22, 18, 18}},          // flip left
+      {"\u2192", {328, 22, 18, 18}},          // flip right
+  };
+  for (int j = 0; j < 11; ++j) {
+    BB[j] = new CaptionButton(QString("BB%1_").arg(j), SCPanel3);
+    BB[j]->setText(QString::fromUtf8(places[j].caption));
+    BB[j]->setGeometry(places[j].geometry);
+    connect(BB[j], &QPushButton::pressed, this, [this, j] { BB0_MouseDown(j); });
+  }
+  auto* Label2 = new QLabel("flip", SCPanel3);
+  Label2->setObjectName("Label2");
+  Label2->setGeometry(308, 22, 20, 18);
+  Label2->setAlignment(Qt::AlignCenter);
+
+  CtrlHelp = new QWidget(SCPanel3);
+  CtrlHelp->setObjectName("CtrlHelp");
+  CtrlHelp->setGeometry(350, 3, 17, 17);
+  CtrlHelp->setStyleSheet("background: #ffff80; border: 1px solid #808080; border-radius: 8px;");
+  HelpMark = new QLabel("?", CtrlHelp);
+  HelpMark->setObjectName("Label1");
+  HelpMark->setGeometry(0, 0, 17, 17);
+  HelpMark->setAlignment(Qt::AlignCenter);
+  HelpMark->setStyleSheet("background: transparent; border: none; font-weight: bold;");
+  for (QWidget* w : {CtrlHelp, static_cast<QWidget*>(HelpMark)}) {
+    w->setToolTip(QString(kHelpText).replace('\r', '\n'));
+    w->installEventFilter(this);
+  }
+
+  auto* BStartVideo = new QPushButton("getvideo", SCPanel3);
+  BStartVideo->setObjectName("BStartVideo");
+  BStartVideo->setVisible(false);
+  return SCPanel3;
+}
+
+void TMainForm::BuildMenu() {
+  QMenuBar* MainMenu1 = menuBar();
+  MainMenu1->setObjectName("MainMenu1");
+  const auto item = [MainMenu1](const char* name, const char* caption, bool enabled) {
+    QAction* action = MainMenu1->addAction(caption);
+    action->setObjectName(name);
+    action->setEnabled(enabled);
+    return action;
+  };
+  Joystick1 = item("Joystick1", "Joystick", true);
+  Settings1 = item("Settings1", "Flight Settings", false);
+  Video1 = item("Video1", "Video Settings", false);
+  Display1 = item("Display1", "Display", false);
+  CustomCMD1 = item("CustomCMD1", "Custom CMD", false);
+  About1 = item("About1", "About", true);
+  Debug1 = item("Debug1", "Debug", true);
+  Debug1->setVisible(false);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The help hint stays up long enough to be read.
+  if (event->type() == QEvent::ToolTip && (watched == CtrlHelp || watched == HelpMark)) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    auto* widget = static_cast<QWidget*>(watched);
+    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, QRect(), kHelpHintMs);
+    return true;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::FormCreate() {
+  for (CaptionButton* b : BJ) b->SetFaceColor(FromWindowsColor(kPadIdle));
+  BB[0]->SetFaceColor(FromWindowsColor(kTakeOffIdle));
+  BB[1]->SetFaceColor(FromWindowsColor(kEmergencyIdle));
+  BB[0]->setText("takeoff\r/ land");
+  LayOutPad(2);
+  vars_.Link.SockInitPending = true;
+  vars_.Link.ConfigRequestPending = false;
+  vars_.ControlEnabled = false;
+  BFlightEnable->setText("Start Control");
+  BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
+  vars_.Link.LastVideoCodec = 0;
+  PeriodicCmdTimer->start();
+}
+
+void TMainForm::FormDestroy() {
+  PeriodicCmdTimer->stop();
+  supervisor_.CloseSockets();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormDestroy();
+  QMainWindow::closeEvent(event);
+}
+
+void TMainForm::PeriodicCmdTimerTimer() { supervisor_.PeriodicCmdTimerTimer(); }
+
+void TMainForm::BFlightEnableClick() {
+  vars_.ControlEnabled = !vars_.ControlEnabled;
+  if (!vars_.ControlEnabled) {
+    BFlightEnable->setText("Start\rControl");
+    BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
+  } else {
+    BFlightEnable->setText("Stop\rControl");
+    BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOn));
+    vars_.ControlStartTick = vars_.clock.TickCount();
+  }
+}
+
+void TMainForm::BB0_MouseDown(int) {
+  if (!debugUnlock_.Press(vars_.clock.TickCount())) return;
+  Debug1->setVisible(true);
+  for (QAction* action : {Settings1, Video1, Display1, CustomCMD1}) action->setEnabled(true);
+}
+
+void TMainForm::SendCmd(std::string_view commandTemplate) { vars_.Link.Channel.SendCmd(commandTemplate); }
+
+void TMainForm::SendConfigCmd(std::string_view commandTemplate) {
+  vars_.Link.Channel.SendConfigCmd(commandTemplate);
+}
+
+void TMainForm::SetCmdTimerInterval(uint32_t ms) { PeriodicCmdTimer->setInterval(static_cast<int>(ms)); }
+
+void TMainForm::ShowWifiQuality(uint32_t quality) {
+  BarWIFI->setValue(static_cast<int>(std::min<uint32_t>(quality, 100)));
+  LInd[6]->setText(QString::number(BarWIFI->value()));
+}
+
+void TMainForm::BlankWifiQuality() {
+  BarWIFI->setValue(0);
+  LInd[6]->setText(" ");
+}
+
+std::unique_ptr<TMyUDPSocket> TMainForm::CreateNavSocket() {
+  return std::make_unique<TMyUDPSocket>(vars_.Endpoints.Host, DroneEndpoints::kNavdataPort, *dispatcher_,
+                                        [this](SocketEvent code) { WMNavdataSocket(code); });
+}
+
+std::unique_ptr<TMyTCPSocket> TMainForm::CreateConfigSocket() {
+  return std::make_unique<TMyTCPSocket>(vars_.Endpoints.Host, DroneEndpoints::kConfigPort, *dispatcher_,
+                                        [this](SocketEvent code) { WMConfigSocket(code); });
+}
+
+void TMainForm::ClearConfigText() {}
+
+void TMainForm::WMNavdataSocket(SocketEvent code) {
+  DebugLog& log = vars_.Log;
+  switch (code) {
+    case SOCK_CONNECTING:
+      log(kLogUdp5554In, "T5554i : request to connect socket");
+      break;
+    case SOCK_CONNECTED:
+      log(kLogUdp5554In, "T5554i : socket connected");
+      break;
+    case SOCK_DISCONNECTED:
+      log(kLogUdp5554In, "T5554i : socket disconnected");
+      break;
+    case SOCK_DATA:
+      supervisor_.NavdataArrived();
+      break;
+  }
+}
+
+void TMainForm::WMConfigSocket(SocketEvent code) {
+  DebugLog& log = vars_.Log;
+  switch (code) {
+    case SOCK_CONNECTING:
+      log(kLogTcp5559Settings, "T5559i : request to connect socket");
+      break;
+    case SOCK_CONNECTED:
+      log(kLogTcp5559Settings, "T5559i : socket connected");
+      break;
+    case SOCK_DISCONNECTED:
+      log(kLogTcp5559Settings, "T5559i : socket disconnected");
+      break;
+    case SOCK_DATA:
+      supervisor_.ConfigTextArrived();
+      log(kLogTcp5559Settings, "T5559i : string received");
+      break;
+  }
+}
+
+}  // namespace ornix

@@ -1,0 +1,15 @@
+#include "app/qt_window_dispatcher.h"
+
+#include <QThread>
+
+namespace ornix {
+
+void QtWindowDispatcher::SendAndWait(std::function<void()> handler) {
+  if (QThread::currentThread() == thread()) {
+    handler();
+    return;
+  }
+  QMetaObject::invokeMethod(this, std::move(handler), Qt::BlockingQueuedConnection);
+}
+
+}  // namespace ornix

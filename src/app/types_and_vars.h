@@ -1,0 +1,38 @@
+#pragma once
+// Program-wide state: one object owned by the window thread and passed by reference.
+
+#include <cstdint>
+#include <string>
+
+#include "base/clock.h"
+#include "base/debug_log.h"
+#include "base/number_format.h"
+#include "link/drone_endpoints.h"
+#include "link/link_supervisor.h"
+
+namespace ornix {
+
+struct TypesAndVars {
+  TypesAndVars(const Clock& clock, Sleeper& sleeper, NumberFormat format, DroneEndpoints endpoints,
+               std::string settingsFolder)
+      : clock(clock),
+        sleeper(sleeper),
+        format(format),
+        Log(clock, format),
+        Endpoints(std::move(endpoints)),
+        SettingsFolder(std::move(settingsFolder)),
+        Link(Log) {}
+
+  const Clock& clock;
+  Sleeper& sleeper;
+  const NumberFormat format;
+  DebugLog Log;
+  const DroneEndpoints Endpoints;
+  const std::string SettingsFolder;
+
+  LinkState Link;
+  bool ControlEnabled = false;   // the START / Stop Control switch
+  uint32_t ControlStartTick = 0;  // when control was last switched on
+};
+
+}  // namespace ornix

@@ -1,0 +1,89 @@
+#pragma once
+// The heart beat of the link: keeps the drone's watchdog fed, the sockets alive, the session
+// installed and the configuration requested. Runs on the window thread, one call per timer tick.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "base/clock.h"
+#include "base/debug_log.h"
+#include "link/at_channel.h"
+#include "link/drone_endpoints.h"
+#include "link/tcp_socket.h"
+#include "link/udp_rec_socket.h"
+
+namespace ornix {
+
+// Timer intervals of the supervisor, milliseconds.
+inline constexpr uint32_t kTickRunning = 50;
+inline constexpr uint32_t kTickWaitingForTelemetry = 500;
+inline constexpr uint32_t kTickReconnectingConfig = 200;
+
+// Program-wide link state, owned by the window thread.
+struct LinkState {
+  explicit LinkState(DebugLog& log) : Channel(log) {}
+
+  std::unique_ptr<TMyUDPSocket> NavSocket;
+  std::unique_ptr<TMyTCPSocket> ConfigSocket;
+  AtChannel Channel;  // holds `CmdSeq` and `CmdSocket`
+  uint32_t LastNavdataTick = 0;
+  uint32_t LastWifiRefreshTick = 0;
+  bool SockInitPending = true;
+  bool SessionStartPending = false;
+  bool ConfigRequestPending = false;
+  int32_t ConfigRequestCount = 0;
+  int32_t LastVideoCodec = 0;  // video codec of the last configuration that started the video
+};
+
+// What the supervisor needs of the main window.
+class LinkWindow {
+ public:
+  virtual ~LinkWindow() = default;
+  virtual void SetCmdTimerInterval(uint32_t ms) = 0;
+  // Sets the Wi-Fi bar to `quality` and the number beside it to the bar's position.
+  virtual void ShowWifiQuality(uint32_t quality) = 0;
+  // Bar at 0, number blank: shown while the link is being re-established.
+  virtual void BlankWifiQuality() = 0;
+  // Receivers deliver their events to the window's handlers.
+  virtual std::unique_ptr<TMyUDPSocket> CreateNavSocket() = 0;
+  virtual std::unique_ptr<TMyTCPSocket> CreateConfigSocket() = 0;
+  // Empties the accumulated configuration text before a fresh dump is requested.
+  virtual void ClearConfigText() = 0;
+};
+
+class LinkSupervisor {
+ public:
+  LinkSupervisor(LinkState& state, const DroneEndpoints& endpoints, LinkWindow& window, DebugLog& log,
+                 const Clock& clock, Sleeper& sleeper, std::function<uint32_t()> wifiQuality);
+
+  // One tick of the supervisor's timer.
+  void PeriodicCmdTimerTimer();
+
+  // Telemetry arrived (any datagram, any length): the first one after a (re)start opens the
+  // configuration socket and schedules the session start-up.
+  void NavdataArrived();
+
+  // Configuration text arrived: the request is answered.
+  void ConfigTextArrived();
+
+  // Frees all sockets (program end).
+  void CloseSockets();
+
+ private:
+  void RefreshWifi();
+  void RecreateTelemetryAndCommandSockets();
+  void RequestConfiguration();
+  void RecreateConfigSocket(const char* logLine);
+  void RunSessionStartup();
+
+  LinkState& state_;
+  const DroneEndpoints& endpoints_;
+  LinkWindow& window_;
+  DebugLog& log_;
+  const Clock& clock_;
+  Sleeper& sleeper_;
+  std::function<uint32_t()> wifiQuality_;
+};
+
+}  // namespace ornix

@@ -1,0 +1,105 @@
+#include "app/main_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/caption_button.h"
+#include "app/types_and_vars.h"
+#include "support/fake_clock.h"
+
+namespace ornix {
+namespace {
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  static DroneEndpoints Loopback(const char* host) {
+    DroneEndpoints endpoints;
+    endpoints.Host = host;
+    return endpoints;
+  }
+  template <typename T>
+  T* Find(const char* name) {
+    T* child = form.findChild<T*>(name);
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+  QColor Face(const char* name) { return Find<CaptionButton>(name)->FaceColor(); }
+
+  testing::FakeClock clock{5000};
+  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
+  TMainForm form{vars};
+};
+
+TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
+  EXPECT_EQ(form.windowTitle(), "Ornix PC flight");
+  EXPECT_EQ(form.minimumSize(), QSize(780, 490));
+  EXPECT_EQ(Find<QWidget>("SCPanel1")->height(), 60);
+  EXPECT_EQ(Find<QWidget>("SCPanel4")->width(), 198);
+  EXPECT_EQ(Find<QWidget>("SCPanel2")->width(), 568);
+  EXPECT_EQ(Find<QProgressBar>("BarWIFI")->value(), 100);
+  EXPECT_EQ(Find<QProgressBar>("BarWIFI")->size(), QSize(166, 5));
+  for (const char* value : {"LInd0", "LInd1", "LInd2", "LInd3", "LInd4", "LInd5", "LInd6"})
+    EXPECT_EQ(Find<QLabel>(value)->text(), " ") << value;
+  EXPECT_EQ(Find<QLabel>("LInd0")->palette().color(QPalette::WindowText), QColor(0, 64, 0));
+
+  EXPECT_EQ(Find<QPushButton>("BFlightEnable")->text(), "Start Control");
+  EXPECT_EQ(Face("BFlightEnable"), QColor(200, 197, 207));
+  EXPECT_EQ(Find<QPushButton>("BB0_")->text(), "takeoff\r/ land");
+  EXPECT_EQ(Face("BB0_"), QColor(175, 254, 193));
+  EXPECT_EQ(Face("BB1_"), QColor(255, 149, 157));
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(Face(qPrintable(QString("BJ%1").arg(k))), QColor(157, 173, 230));
+  EXPECT_FALSE(Find<QPushButton>("BStartVideo")->isVisibleTo(&form));
+  EXPECT_TRUE(form.CmdTimer()->isActive());
+  EXPECT_EQ(form.CmdTimer()->interval(), 50);
+}
+
+TEST_F(MainFormTest, MenuItemsStartAsDesignedAndAQuickSeriesOfActionPressesUnlocksThem) {
+  EXPECT_TRUE(Find<QAction>("Joystick1")->isEnabled());
+  EXPECT_TRUE(Find<QAction>("About1")->isEnabled());
+  for (const char* name : {"Settings1", "Video1", "Display1", "CustomCMD1"})
+    EXPECT_FALSE(Find<QAction>(name)->isEnabled()) << name;
+  EXPECT_FALSE(Find<QAction>("Debug1")->isVisible());
+
+  for (int i = 0; i < DebugUnlock::kSeriesLength; ++i) {
+    QTest::mouseClick(Find<QPushButton>(qPrintable(QString("BB%1_").arg(i % 3 + 2))), Qt::LeftButton);
+    clock.Advance(50);
+  }
+  EXPECT_TRUE(Find<QAction>("Debug1")->isVisible());
+  for (const char* name : {"Settings1", "Video1", "Display1", "CustomCMD1"})
+    EXPECT_TRUE(Find<QAction>(name)->isEnabled()) << name;
+}
+
+TEST_F(MainFormTest, TheControlSwitchTogglesItsTwoLineCaptionColourAndStartTick) {
+  auto* button = Find<QPushButton>("BFlightEnable");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_TRUE(vars.ControlEnabled);
+  EXPECT_EQ(button->text(), "Stop\rControl");
+  EXPECT_EQ(Face("BFlightEnable"), QColor(96, 234, 120));
+  EXPECT_EQ(vars.ControlStartTick, 5000u);
+
+  clock.Advance(700);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_FALSE(vars.ControlEnabled);
+  EXPECT_EQ(button->text(), "Start\rControl");
+  EXPECT_EQ(Face("BFlightEnable"), QColor(200, 197, 207));
+  EXPECT_EQ(vars.ControlStartTick, 5000u) << "switching off keeps the start tick";
+}
+
+TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
+  const QPoint gazUp = Find<QWidget>("BJ1")->pos();
+  const QPoint pitchUp = Find<QWidget>("BJ5")->pos();
+  EXPECT_EQ(gazUp, QPoint(32, 3));
+  EXPECT_EQ(pitchUp, QPoint(95, 3));
+  QTest::mouseClick(Find<QWidget>("CJoyMode"), Qt::LeftButton);
+  EXPECT_EQ(Find<QWidget>("BJ1")->pos(), pitchUp);
+  EXPECT_EQ(Find<QWidget>("BJ5")->pos(), gazUp);
+}
+
+}  // namespace
+}  // namespace ornix
