@@ -8,6 +8,7 @@
 #include "app/main_form.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "video/gstreamer_init.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
     return 2;
   }
 
+  ornix::InitGStreamer();
   ornix::TMainForm MainForm(vars);
   MainForm.show();
   return app.exec();

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QTimer>
@@ -19,6 +20,11 @@
 #include "app/windows_color.h"
 #include "link/tcp_socket.h"
 #include "link/udp_rec_socket.h"
+#include "link/wifi_quality.h"
+#include "video/display_form.h"
+#include "video/video_decoders.h"
+#include "video/video_graph.h"
+#include "video/video_window.h"
 
 namespace ornix {
 namespace {
@@ -63,24 +69,25 @@ const char* const kWifiBarStyle =
 TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
     : QMainWindow(parent),
       vars_(vars),
-      dispatcher_(std::make_unique<QtWindowDispatcher>()),
-      supervisor_(vars.Link, vars.Endpoints, *this, vars.Log, vars.clock, vars.sleeper, nullptr) {
+      dispatcher_(WindowThreadDispatcher()),
+      supervisor_(vars.Link, vars.Endpoints, *this, vars.Log, vars.clock, vars.sleeper,
+                  [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; }) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
   resize(780, 490);
   setMinimumSize(780, 490);
+  QFont font("MS Sans Serif", 8);  // fontconfig draws it with the desktop's metric-compatible sans
+  font.setStyleHint(QFont::SansSerif);
+  setFont(font);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  VideoWindow1 = new QWidget(central);
+  VideoWindow1 = new TVideoWindow(central);
   VideoWindow1->setObjectName("VideoWindow1");
-  VideoWindow1->setAutoFillBackground(true);
-  QPalette black = VideoWindow1->palette();
-  black.setColor(QPalette::Window, Qt::black);
-  VideoWindow1->setPalette(black);
   column->addWidget(VideoWindow1, 1);
+  videoGraph_ = std::make_unique<VideoGraph>(*VideoWindow1, vars_.Log);
 
   auto* SCPanel1 = new QWidget(central);
   SCPanel1->setObjectName("SCPanel1");
@@ -112,6 +119,11 @@ TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
+  DisplayForm = new TDisplayForm(
+      *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },
+      vars_.SettingsFolder + "/onscreendisp.ini", [this](const QString& message) { ShowError("Error", message); },
+      this);
+  connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
 
   FormCreate();
 }
@@ -143,9 +155,9 @@ QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
       {"LVV", "Vx", 2, 4, 34},      {"LVH", "Vy ", 3, 70, 34},
   };
   for (const Row& row : rows) {
-    MakeLabel(row.captionName, row.caption, 13, 0, SCPanel4)->setGeometry(row.x, row.y, 26, 18);
+    MakeLabel(row.captionName, row.caption, 13, 0, SCPanel4)->setGeometry(row.x, row.y, 28, 18);
     LInd[row.valueIndex] = MakeLabel(QString("LInd%1").arg(row.valueIndex), " ", 13, kValueGreen, SCPanel4);
-    LInd[row.valueIndex]->setGeometry(row.x + 26, row.y, 38, 18);
+    LInd[row.valueIndex]->setGeometry(row.x + 28, row.y, 36, 18);
   }
   LInd[5] = MakeLabel("LInd5", " ", 20, kValueGreen, SCPanel4);
   LInd[5]->setGeometry(160, 32, 30, 24);
@@ -228,9 +240,10 @@ QWidget* TMainForm::BuildActionPanel(QWidget* parent) {
     w->installEventFilter(this);
   }
 
-  auto* BStartVideo = new QPushButton("getvideo", SCPanel3);
+  BStartVideo = new QPushButton("getvideo", SCPanel3);
   BStartVideo->setObjectName("BStartVideo");
   BStartVideo->setVisible(false);
+  connect(BStartVideo, &QPushButton::clicked, this, &TMainForm::BStartVideoClick);
   return SCPanel3;
 }
 
@@ -265,6 +278,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::FormCreate() {
+  if (const std::string missing = CheckVideoDecoders(); !missing.empty()) {
+    QMessageBox box(QMessageBox::Critical, "Error", QString::fromStdString(missing).replace('\r', '\n'),
+                    QMessageBox::Ok);
+    box.exec();
+  }
   for (CaptionButton* b : BJ) b->SetFaceColor(FromWindowsColor(kPadIdle));
   BB[0]->SetFaceColor(FromWindowsColor(kTakeOffIdle));
   BB[1]->SetFaceColor(FromWindowsColor(kEmergencyIdle));
@@ -277,6 +295,7 @@ void TMainForm::FormCreate() {
   BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
   vars_.Link.LastVideoCodec = 0;
   PeriodicCmdTimer->start();
+  wifiCheck_ = std::make_unique<TMyWIFICheck>();
 }
 
 void TMainForm::FormDestroy() {
@@ -328,16 +347,19 @@ void TMainForm::BlankWifiQuality() {
 }
 
 std::unique_ptr<TMyUDPSocket> TMainForm::CreateNavSocket() {
-  return std::make_unique<TMyUDPSocket>(vars_.Endpoints.Host, DroneEndpoints::kNavdataPort, *dispatcher_,
+  return std::make_unique<TMyUDPSocket>(vars_.Endpoints.Host, DroneEndpoints::kNavdataPort, dispatcher_,
                                         [this](SocketEvent code) { WMNavdataSocket(code); });
 }
 
 std::unique_ptr<TMyTCPSocket> TMainForm::CreateConfigSocket() {
-  return std::make_unique<TMyTCPSocket>(vars_.Endpoints.Host, DroneEndpoints::kConfigPort, *dispatcher_,
+  return std::make_unique<TMyTCPSocket>(vars_.Endpoints.Host, DroneEndpoints::kConfigPort, dispatcher_,
                                         [this](SocketEvent code) { WMConfigSocket(code); });
 }
 
-void TMainForm::ClearConfigText() {}
+void TMainForm::ClearConfigText() {
+  vars_.ConfigText.Clear();
+  configErrorReported_ = false;
+}
 
 void TMainForm::WMNavdataSocket(SocketEvent code) {
   DebugLog& log = vars_.Log;
@@ -353,6 +375,8 @@ void TMainForm::WMNavdataSocket(SocketEvent code) {
       break;
     case SOCK_DATA:
       supervisor_.NavdataArrived();
+      if (const auto shown = vars_.Navdata.HandleDatagram(vars_.Link.NavSocket->Stream(), vars_.clock.TickCount()))
+        ShowIndicators(*shown);
       break;
   }
 }
@@ -372,8 +396,72 @@ void TMainForm::WMConfigSocket(SocketEvent code) {
     case SOCK_DATA:
       supervisor_.ConfigTextArrived();
       log(kLogTcp5559Settings, "T5559i : string received");
+      vars_.ConfigText.Append(vars_.Link.ConfigSocket->Text());
+      log(kLogTcp5559Settings, "T5559i : " + vars_.ConfigText.Text());
+      if (vars_.ConfigText.ReadyToParse()) ApplyConfigDump(vars_.ConfigText.Text());
       break;
   }
+}
+
+}  // namespace ornix
+
+namespace ornix {
+
+void TMainForm::ShowIndicators(const NavIndicators& shown) {
+  const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2, &shown.LInd3, &shown.LInd4, &shown.LInd5};
+  for (int i = 0; i < 6; ++i) {
+    LInd[i]->setText(QString::fromStdString(*texts[i]));
+    LInd[i]->repaint();
+  }
+  if (DisplayForm->OsdVisible) {
+    const OsdFlightData& osd = shown.osd;
+    DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
+                         vars_.clock.TickCount() - vars_.ControlStartTick);
+  }
+}
+
+void TMainForm::ApplyConfigDump(const std::string& text) {
+  const ConfigDump dump = ParseConfigDump(text, vars_.Config, vars_.format);
+  if (dump.error) {
+    ReportConfigError(DescribeConfigError(*dump.error));
+    return;
+  }
+  if (vars_.Config.video_codec != vars_.Link.LastVideoCodec) {
+    BStartVideo->click();
+    vars_.Link.LastVideoCodec = vars_.Config.video_codec;
+  }
+  Settings1->setEnabled(true);
+  CustomCMD1->setEnabled(true);
+}
+
+void TMainForm::ReportConfigError(const std::string& message) {
+  vars_.Log(kLogTcp5559Settings, "T5559i : " + message);
+  if (configErrorReported_) return;
+  configErrorReported_ = true;
+  ShowError("Drone configuration", QString::fromStdString(message));
+}
+
+void TMainForm::BStartVideoClick() {
+  const std::string error = videoGraph_->BStartVideo(vars_.Endpoints.VideoAddress(), dispatcher_,
+                                                     [this](SocketEvent code) { WMVideoSocket(code); });
+  if (!error.empty()) ShowError("Error", QString::fromStdString(error));
+}
+
+void TMainForm::WMVideoSocket(SocketEvent code) {
+  const VideoSocketResult result = videoGraph_->WMVideoSocket(code);
+  if (!result.Error.empty()) ShowError("Error", QString::fromStdString(result.Error));
+  if (!result.GraphStarted) return;
+  DisplayForm->InitPictureControls();
+  Video1->setEnabled(true);
+  Display1->setEnabled(true);
+}
+
+void TMainForm::ShowError(const QString& title, const QString& message) {
+  // Not modal: the link and the video keep running while the pilot reads it.
+  auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setModal(false);
+  box->show();
 }
 
 }  // namespace ornix

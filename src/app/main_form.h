@@ -8,12 +8,14 @@
 
 #include "app/debug_unlock.h"
 #include "link/link_supervisor.h"
+#include "link/navdata.h"
 #include "link/socket_event.h"
 
 class QAction;
 class QLabel;
 class QProgressBar;
 class QCheckBox;
+class QPushButton;
 class QTimer;
 
 namespace ornix {
@@ -23,6 +25,10 @@ class CaptionButton;
 class QtWindowDispatcher;
 class TDebugForm;
 class TAboutForm;
+class TMyWIFICheck;
+class TDisplayForm;
+class TVideoWindow;
+class VideoGraph;
 
 class TMainForm : public QMainWindow, public LinkWindow {
   Q_OBJECT
@@ -36,6 +42,9 @@ class TMainForm : public QMainWindow, public LinkWindow {
   void BB0_MouseDown(int index);
   void WMNavdataSocket(SocketEvent code);
   void WMConfigSocket(SocketEvent code);
+  void WMVideoSocket(SocketEvent code);
+  // The load step of a received configuration: table, menu items, video start.
+  void ApplyConfigDump(const std::string& text);
 
   // The two send operations every window uses.
   void SendCmd(std::string_view commandTemplate);
@@ -43,6 +52,7 @@ class TMainForm : public QMainWindow, public LinkWindow {
 
   LinkSupervisor& Supervisor() { return supervisor_; }
   QTimer* CmdTimer() const { return PeriodicCmdTimer; }
+  TDisplayForm* Display() const { return DisplayForm; }
 
   // LinkWindow
   void SetCmdTimerInterval(uint32_t ms) override;
@@ -64,14 +74,21 @@ class TMainForm : public QMainWindow, public LinkWindow {
   void LayOutPad(int mode);
   void FormCreate();
   void FormDestroy();
+  void ShowIndicators(const NavIndicators& shown);
+  void ReportConfigError(const std::string& message);
+  void ShowError(const QString& title, const QString& message);
+  void BStartVideoClick();
 
   TypesAndVars& vars_;
-  std::unique_ptr<QtWindowDispatcher> dispatcher_;
+  QtWindowDispatcher& dispatcher_;
   LinkSupervisor supervisor_;
   DebugUnlock debugUnlock_;
+  std::unique_ptr<TMyWIFICheck> wifiCheck_;
+  bool configErrorReported_ = false;  // one report per dump, however many chunks re-parse it
 
   QTimer* PeriodicCmdTimer;
-  QWidget* VideoWindow1;
+  TVideoWindow* VideoWindow1;
+  std::unique_ptr<VideoGraph> videoGraph_;
   QProgressBar* BarWIFI;
   std::array<QLabel*, 7> LInd{};  // LInd0 .. LInd6
   CaptionButton* BFlightEnable;
@@ -80,6 +97,7 @@ class TMainForm : public QMainWindow, public LinkWindow {
   QCheckBox* CJoyMode;
   QWidget* CtrlHelp;
   QLabel* HelpMark;
+  QPushButton* BStartVideo;
 
   QAction* Joystick1;
   QAction* Settings1;
@@ -91,6 +109,7 @@ class TMainForm : public QMainWindow, public LinkWindow {
 
   TDebugForm* DebugForm;
   TAboutForm* AboutForm;
+  TDisplayForm* DisplayForm;
 };
 
 }  // namespace ornix

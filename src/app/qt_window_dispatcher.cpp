@@ -12,4 +12,9 @@ void QtWindowDispatcher::SendAndWait(std::function<void()> handler) {
   QMetaObject::invokeMethod(this, std::move(handler), Qt::BlockingQueuedConnection);
 }
 
+QtWindowDispatcher& WindowThreadDispatcher() {
+  static auto* dispatcher = new QtWindowDispatcher;  // never destroyed, see above
+  return *dispatcher;
+}
+
 }  // namespace ornix

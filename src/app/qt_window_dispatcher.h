@@ -17,4 +17,8 @@ class QtWindowDispatcher final : public QObject, public WindowDispatcher {
   void SendAndWait(std::function<void()> handler) override;
 };
 
+// The dispatcher of the window thread, for the life of the process: a receiver thread may still
+// be on its way into SendAndWait after the window that created it has gone.
+QtWindowDispatcher& WindowThreadDispatcher();
+
 }  // namespace ornix

@@ -8,7 +8,10 @@
 #include "base/debug_log.h"
 #include "base/number_format.h"
 #include "link/drone_endpoints.h"
+#include "config/config_dump.h"
+#include "config/config_table.h"
 #include "link/link_supervisor.h"
+#include "link/navdata.h"
 
 namespace ornix {
 
@@ -21,7 +24,8 @@ struct TypesAndVars {
         Log(clock, format),
         Endpoints(std::move(endpoints)),
         SettingsFolder(std::move(settingsFolder)),
-        Link(Log) {}
+        Link(Log),
+        Navdata(Link.LastNavdataTick, Log, format) {}
 
   const Clock& clock;
   Sleeper& sleeper;
@@ -31,6 +35,9 @@ struct TypesAndVars {
   const std::string SettingsFolder;
 
   LinkState Link;
+  NavdataDecoder Navdata;          // the drone state, from telemetry
+  ConfigTable Config;              // the drone's configuration as last read
+  ConfigTextAccumulator ConfigText;  // the dump being received
   bool ControlEnabled = false;   // the START / Stop Control switch
   uint32_t ControlStartTick = 0;  // when control was last switched on
 };

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -109,9 +110,11 @@ long ReceiveChunk(int fd, void* buffer, size_t size, int flags) {
   }
 }
 
-void StartDetachedThread(std::function<void()> body) {
+void StartDetachedThread(const char* name, std::function<void()> body) {
   try {
-    std::thread(std::move(body)).detach();
+    std::thread thread(std::move(body));
+    ::pthread_setname_np(thread.native_handle(), name);
+    thread.detach();
   } catch (const std::system_error&) {
   }
 }

@@ -67,8 +67,9 @@ class ReceiverCore {
 // number of bytes, or 0 / -1 when the peer closed, the socket was shut down or failed.
 long ReceiveChunk(int fd, void* buffer, size_t size, int flags = 0);
 
-// Runs `body` on a detached thread. When the system refuses a new thread the receiver stays silent
-// until it is replaced, like one whose socket layer failed to start.
-void StartDetachedThread(std::function<void()> body);
+// Runs `body` on a detached thread called `name` (at most 15 characters, shown by debuggers and
+// in /proc). When the system refuses a new thread the receiver stays silent until it is replaced,
+// like one whose socket layer failed to start.
+void StartDetachedThread(const char* name, std::function<void()> body);
 
 }  // namespace ornix

@@ -23,7 +23,7 @@ TMyTCPSocket::TMyTCPSocket(std::string host, uint16_t port, WindowDispatcher& wi
     : Host(std::move(host)),
       Port(port),
       state_(std::make_shared<State>(Host, Port, window, std::move(handler))) {
-  StartDetachedThread([state = state_] { RunThread(*state); });
+  StartDetachedThread(kThreadName, [state = state_] { RunThread(*state); });
 }
 
 TMyTCPSocket::~TMyTCPSocket() { state_->Cancel(); }

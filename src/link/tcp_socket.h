@@ -14,6 +14,7 @@ namespace ornix {
 class TMyTCPSocket {
  public:
   static constexpr size_t kBufferSize = 5000;
+  static constexpr const char* kThreadName = "config-receiver";  // as listed in /proc/<pid>/task/*/comm
 
   // Starts the receive thread at once. `handler` runs on the window thread for every event.
   TMyTCPSocket(std::string host, uint16_t port, WindowDispatcher& window, SocketEventHandler handler);

@@ -16,6 +16,7 @@ namespace ornix {
 class TMyUDPSocket {
  public:
   static constexpr size_t kBufferSize = 10000;
+  static constexpr const char* kThreadName = "nav-receiver";  // as listed in /proc/<pid>/task/*/comm
 
   // Starts the receive thread at once. `handler` runs on the window thread for every event.
   TMyUDPSocket(std::string host, uint16_t port, WindowDispatcher& window, SocketEventHandler handler);

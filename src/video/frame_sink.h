@@ -16,11 +16,18 @@ struct VideoFormat {
 };
 
 // Receives every accepted frame's payload, on the reception thread. The bytes are valid only
-// during the call.
+// during the call. A delivery must never wait for the window thread: stopping reception on the
+// window thread waits for a delivery in progress.
 class FrameSink {
  public:
   virtual ~FrameSink() = default;
   virtual void DeliverFrame(const uint8_t* bytes, size_t length) = 0;
+  // `arrivalNs`: the steady clock (nanoseconds since its epoch) when the frame's last byte was
+  // read. Reception calls this one; a sink that measures latency overrides it.
+  virtual void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs) {
+    (void)arrivalNs;
+    DeliverFrame(bytes, length);
+  }
 };
 
 }  // namespace ornix

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,13 +27,23 @@ using testing::ManualDispatcher;
 using testing::TcpListener;
 using testing::UdpListener;
 
-int ThreadCount() {
+// Threads of the process; with `namedOnly`, only the receivers' own (other threads, such as a
+// sanitizer's, may come and go on their own).
+int ThreadCount(bool namedOnly = false) {
   int count = 0;
   DIR* tasks = ::opendir("/proc/self/task");
-  while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+  while (const dirent* entry = ::readdir(tasks)) {
+    if (entry->d_name[0] == '.') continue;
+    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    count += !namedOnly || name == TMyUDPSocket::kThreadName || name == TMyTCPSocket::kThreadName;
+  }
   ::closedir(tasks);
   return count;
 }
+
+int ReceiverThreads() { return ThreadCount(true); }
 
 long ResidentKilobytes() {
   std::FILE* status = std::fopen("/proc/self/status", "r");
@@ -77,24 +88,22 @@ struct Seen {
 
 class Receivers : public ::testing::Test {
  protected:
-  void SetUp() override { baseline = ThreadCount(); }
   void TearDown() override {
     udp.reset();
     tcp.reset();
     // Every receiver thread ends once the window thread lets its last hand-over go, and none may
     // outlive the dispatcher it talks to.
-    EXPECT_TRUE(window.RunUntil([&] { return ThreadCount() == baseline; }, 10s))
-        << ThreadCount() << " threads, " << baseline << " at start";
+    EXPECT_TRUE(window.RunUntil([&] { return ReceiverThreads() == 0; }, 10s)) << ReceiverThreads() << " left";
   }
 
-  void StartUdp(const std::string& host, WindowDispatcher& through) {
-    udp = std::make_unique<TMyUDPSocket>(host, DroneEndpoints::kNavdataPort, through, [this](SocketEvent e) {
+  void StartUdp(const std::string& host) {
+    udp = std::make_unique<TMyUDPSocket>(host, DroneEndpoints::kNavdataPort, counted, [this](SocketEvent e) {
       seen.events.push_back(e);
       if (e == SOCK_DATA) seen.data.emplace_back(udp->Stream().begin(), udp->Stream().end());
     });
   }
-  void StartTcp(const std::string& host, WindowDispatcher& through) {
-    tcp = std::make_unique<TMyTCPSocket>(host, DroneEndpoints::kConfigPort, through, [this](SocketEvent e) {
+  void StartTcp(const std::string& host) {
+    tcp = std::make_unique<TMyTCPSocket>(host, DroneEndpoints::kConfigPort, counted, [this](SocketEvent e) {
       seen.events.push_back(e);
       if (e == SOCK_DATA) seen.data.push_back(tcp->Text());
     });
@@ -102,7 +111,7 @@ class Receivers : public ::testing::Test {
   bool PumpUntil(const std::function<bool()>& done) { return window.RunUntil(done, 10s); }
 
   ManualDispatcher window;
-  int baseline = 0;
+  CountingDispatcher counted{window};
   Seen seen;
   std::unique_ptr<TMyUDPSocket> udp;
   std::unique_ptr<TMyTCPSocket> tcp;
@@ -110,7 +119,7 @@ class Receivers : public ::testing::Test {
 
 TEST_F(Receivers, TelemetryWakesTheDroneAndHoldsExactlyTheLastDatagram) {
   UdpListener drone("127.0.2.1", DroneEndpoints::kNavdataPort);
-  StartUdp("127.0.2.1", window);
+  StartUdp("127.0.2.1");
   ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTED) == 1; }));
   EXPECT_EQ(drone.Receive(), std::string(1, '\x01'));
 
@@ -130,7 +139,7 @@ TEST_F(Receivers, TelemetryWakesTheDroneAndHoldsExactlyTheLastDatagram) {
 
 TEST_F(Receivers, TelemetryReconnectsAndWakesAgainWhenTheReceiveFails) {
   // Nobody at the port: the wake-up is refused, the receive fails, and the loop starts over.
-  StartUdp("127.0.2.2", window);
+  StartUdp("127.0.2.2");
   ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTING) == 3; }));
   ASSERT_GE(seen.events.size(), 4u);
   EXPECT_EQ((std::vector<SocketEvent>(seen.events.begin(), seen.events.begin() + 4)),
@@ -138,7 +147,7 @@ TEST_F(Receivers, TelemetryReconnectsAndWakesAgainWhenTheReceiveFails) {
 }
 
 TEST_F(Receivers, ConfigurationRetriesAFailedConnectWithConnectingOnly) {
-  StartTcp("127.0.2.3", window);
+  StartTcp("127.0.2.3");
   ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTING) == 3; }));
   EXPECT_EQ(seen.events, (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTING, SOCK_CONNECTING}));
   EXPECT_FALSE(tcp->Connected());
@@ -146,10 +155,10 @@ TEST_F(Receivers, ConfigurationRetriesAFailedConnectWithConnectingOnly) {
 
 TEST_F(Receivers, ConfigurationHandsOverEachChunkAloneAndReconnectsAfterThePeerCloses) {
   TcpListener drone("127.0.2.4", DroneEndpoints::kConfigPort);
-  StartTcp("127.0.2.4", window);
+  StartTcp("127.0.2.4");
+  ASSERT_TRUE(PumpUntil([&] { return tcp->Connected(); }));
   const int peer = drone.Accept(10s);
   ASSERT_GE(peer, 0);
-  ASSERT_TRUE(PumpUntil([&] { return tcp->Connected(); }));
 
   // A 12000-byte dump in pieces of 5000, 5000 and 2000 bytes, each sent once the previous one has
   // been handed over: every Text holds bytes of one piece only.
@@ -171,11 +180,8 @@ TEST_F(Receivers, ConfigurationHandsOverEachChunkAloneAndReconnectsAfterThePeerC
   }
 
   testing::CloseSocket(peer);
-  ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTING) == 2; }));
-  const int again = drone.Accept(10s);
-  ASSERT_GE(again, 0);
   ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTED) == 2; }));
-  testing::CloseSocket(again);
+  testing::CloseSocket(drone.Accept(10s));
 
   std::vector<SocketEvent> expected{SOCK_CONNECTING, SOCK_CONNECTED};
   expected.insert(expected.end(), seen.data.size(), SOCK_DATA);
@@ -186,14 +192,13 @@ TEST_F(Receivers, ConfigurationHandsOverEachChunkAloneAndReconnectsAfterThePeerC
 // A datagram or chunk is waiting in a hand-over when its receiver is destroyed: the window thread
 // still runs the hand-over (so the thread is released) but the handler never hears of it.
 TEST_F(Receivers, DestructionDropsAHandOverThatIsAlreadyWaiting) {
-  CountingDispatcher counted(window);
   UdpListener telemetryDrone("127.0.2.5", DroneEndpoints::kNavdataPort);
   TcpListener configDrone("127.0.2.6", DroneEndpoints::kConfigPort);
-  StartUdp("127.0.2.5", counted);
-  StartTcp("127.0.2.6", counted);
+  StartUdp("127.0.2.5");
+  StartTcp("127.0.2.6");
+  ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTED) == 2 && tcp->Connected(); }));
   const int peer = configDrone.Accept(10s);
   ASSERT_GE(peer, 0);
-  ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTED) == 2 && tcp->Connected(); }));
   ASSERT_TRUE(telemetryDrone.Receive().has_value());
 
   const int before = counted.started;
@@ -207,7 +212,7 @@ TEST_F(Receivers, DestructionDropsAHandOverThatIsAlreadyWaiting) {
   const size_t eventsBefore = seen.events.size();
   udp.reset();
   tcp.reset();
-  ASSERT_TRUE(PumpUntil([&] { return ThreadCount() == baseline; }));
+  ASSERT_TRUE(PumpUntil([&] { return ReceiverThreads() == 0; }));
   EXPECT_EQ(counted.ran, counted.started);
   EXPECT_EQ(seen.events.size(), eventsBefore);
   EXPECT_TRUE(seen.data.empty());
@@ -223,7 +228,8 @@ TEST_F(Receivers, ReplacingReceiversManyTimesLeavesNoThreadAndNoLateEvent) {
   std::deque<bool> alive;  // one per receiver pair; handlers hold its address
   std::atomic<int> lateEvents{0};
   std::atomic<int> events{0};
-  int peakThreads = baseline;
+  const int threadsBefore = ThreadCount();
+  int peakReceivers = 0;
   const auto handlerFor = [&](bool& isAlive) {
     return [&](SocketEvent) { isAlive ? ++events : ++lateEvents; };
   };
@@ -249,17 +255,17 @@ TEST_F(Receivers, ReplacingReceiversManyTimesLeavesNoThreadAndNoLateEvent) {
     config.reset();
     isAlive = false;
     window.RunPending();
-    peakThreads = std::max(peakThreads, ThreadCount());
+    peakReceivers = std::max(peakReceivers, ReceiverThreads());
     if (silent) testing::CloseSocket(acceptingDrone.Accept(0ms));
   }
-  ASSERT_TRUE(PumpUntil([&] { return ThreadCount() == baseline; }));
+  ASSERT_TRUE(PumpUntil([&] { return ReceiverThreads() == 0; }));
   window.RunPending();
   EXPECT_EQ(lateEvents, 0);
   EXPECT_GT(events, 0);
   std::printf(
-      "[ figures  ] %d receiver pairs replaced: threads %d at start, peak %d, %d at end; "
-      "resident %ld kB -> %ld kB\n",
-      kCycles, baseline, peakThreads, ThreadCount(), residentBefore, ResidentKilobytes());
+      "[ figures  ] %d receiver pairs replaced: receiver threads at most %d alive, 0 at end; "
+      "process threads %d -> %d; resident %ld kB -> %ld kB\n",
+      kCycles, peakReceivers, threadsBefore, ThreadCount(), residentBefore, ResidentKilobytes());
 }
 
 }  // namespace

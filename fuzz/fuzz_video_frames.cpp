@@ -1,0 +1,99 @@
+// Arbitrary bytes as the video stream, cut into arbitrary reads: framing must never read or write
+// outside its buffer, must account for every byte, and must cut the same frames however the
+// stream is split into reads.
+//
+// Input layout: the last byte k says how many bytes before it (k % 32) are read sizes; everything
+// before those is the stream. A size byte b is a read of b + 1 bytes, or with its top bit set of
+// (b & 0x7f) * 1024 + 1 bytes; the sizes repeat until the stream is used up.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "video/frame_assembler.h"
+#include "video/frame_gate.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+struct Seen {
+  uint32_t Number;
+  uint32_t Length;
+  uint64_t Hash;
+};
+
+struct Run {
+  std::vector<Seen> Frames;
+  uint64_t FramedBytes = 0;
+};
+
+uint64_t Hash(const uint8_t* bytes, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+  return h;
+}
+
+ornix::FrameAssembler::FrameCallback Recorder(Run& run, ornix::FrameGate& gate) {
+  return [&run, &gate](const ornix::Frame& frame) {
+    const ornix::FrameHeader& h = frame.Header;
+    Check(frame.Length == h.PayloadSize);
+    Check(frame.Length > 0 && frame.Length <= ornix::FrameAssembler::kMaxPayloadSize);
+    Check(h.HeaderSize >= ornix::FrameHeader::kMinSize && h.HeaderSize <= ornix::FrameHeader::kMaxSize);
+    run.Frames.push_back({h.FrameNumber, h.PayloadSize, Hash(frame.Payload, frame.Length)});
+    run.FramedBytes += h.HeaderSize + frame.Length;
+    gate.Admit(h);
+  };
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const size_t sizeCount = std::min<size_t>(data[size - 1] % 32, size - 1);
+  const uint8_t* sizeBytes = data + size - 1 - sizeCount;
+  const size_t streamSize = size - 1 - sizeCount;
+
+  Run cut;
+  ornix::FrameGate cutGate;
+  ornix::FrameAssembler cutAssembler;
+  const auto cutRecorder = Recorder(cut, cutGate);
+  for (size_t at = 0, i = 0; at < streamSize; ++i) {
+    size_t n = 1;
+    if (sizeCount > 0) {
+      const uint8_t b = sizeBytes[i % sizeCount];
+      n = b & 0x80 ? (b & 0x7f) * size_t{1024} + 1 : b + size_t{1};
+    } else {
+      n = streamSize;
+    }
+    n = std::min(n, streamSize - at);
+    cutAssembler.Feed(data + at, n, static_cast<int64_t>(i), cutRecorder);
+    at += n;
+  }
+
+  Run whole;
+  ornix::FrameGate wholeGate;
+  ornix::FrameAssembler wholeAssembler;
+  wholeAssembler.Feed(data, streamSize, 0, Recorder(whole, wholeGate));
+
+  // Every byte is in a frame, skipped, or held for a frame not yet complete.
+  Check(cut.FramedBytes + cutAssembler.GarbageBytes() + cutAssembler.PendingBytes() == streamSize);
+  // The same frames whatever the reads.
+  Check(cut.Frames.size() == whole.Frames.size());
+  for (size_t i = 0; i < cut.Frames.size(); ++i) {
+    Check(cut.Frames[i].Number == whole.Frames[i].Number && cut.Frames[i].Length == whole.Frames[i].Length &&
+          cut.Frames[i].Hash == whole.Frames[i].Hash);
+  }
+  Check(cutAssembler.GarbageBytes() == wholeAssembler.GarbageBytes());
+  Check(cutAssembler.PendingBytes() == wholeAssembler.PendingBytes());
+  const ornix::VideoReceptionCounts counts = cutGate.Counts();
+  Check(counts.Received == cut.Frames.size() && counts.Delivered + counts.GapDropped == counts.Received);
+  Check(counts.Delivered == wholeGate.Counts().Delivered);
+
+  cutAssembler.DiscardPartial();
+  Check(cutAssembler.PendingBytes() == 0);
+  Check(cut.FramedBytes + cutAssembler.GarbageBytes() == streamSize);
+  return 0;
+}

@@ -1,0 +1,95 @@
+#include "sim/fault_plan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace ornix::sim {
+namespace {
+
+std::optional<double> ParseNumber(std::string_view text) {
+  double value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc() || end != last || !std::isfinite(value) || value < 0)
+    return std::nullopt;
+  return value;
+}
+
+uint64_t SecondsToMs(double seconds) { return static_cast<uint64_t>(std::llround(seconds * 1000.0)); }
+
+}  // namespace
+
+const char* FaultHelp() {
+  return "  silence-at=S        telemetry stops S seconds after start\n"
+         "  silence-for=S       ... for S seconds (after a silence-at; default: for good)\n"
+         "  restart-at=S        the drone reboots: sockets closed, state reset\n"
+         "  drop-navdata=P      P percent of telemetry datagrams are lost\n"
+         "  garbage-navdata=P   P percent of telemetry datagrams are random bytes\n"
+         "  no-demo             telemetry stays in bootstrap form\n"
+         "  config-never        configuration dumps are never written\n"
+         "  config-short        configuration dumps stop short of 3000 characters\n"
+         "  tcp-reset-at=S      TCP connections are reset S seconds after start\n"
+         "  split-frames        video frames are written in random pieces\n"
+         "  merge-frames        video frames are joined with the next at random points\n";
+}
+
+bool FaultPlan::Add(std::string_view spec, std::string* error) {
+  const size_t equals = spec.find('=');
+  const std::string_view name = spec.substr(0, equals);
+  const bool hasValue = equals != std::string_view::npos;
+  const std::string_view valueText = hasValue ? spec.substr(equals + 1) : std::string_view();
+  const auto fail = [&](const std::string& why) {
+    *error = "bad fault \"" + std::string(spec) + "\": " + why;
+    return false;
+  };
+
+  bool* flag = name == "no-demo"        ? &noDemo
+               : name == "config-never" ? &configNever
+               : name == "config-short" ? &configShort
+               : name == "split-frames" ? &splitFrames
+               : name == "merge-frames" ? &mergeFrames
+                                        : nullptr;
+  if (flag != nullptr) {
+    if (hasValue) return fail("takes no value");
+    *flag = true;
+    return true;
+  }
+
+  const bool known = name == "silence-at" || name == "silence-for" || name == "restart-at" ||
+                     name == "tcp-reset-at" || name == "drop-navdata" || name == "garbage-navdata";
+  if (!known) return fail("unknown fault");
+  const auto value = ParseNumber(valueText);
+  if (!hasValue || !value) return fail("needs a number of seconds or percent, not negative");
+
+  if (name == "drop-navdata" || name == "garbage-navdata") {
+    if (*value > 100) return fail("a percentage is at most 100");
+    (name == "drop-navdata" ? dropNavdataPercent : garbageNavdataPercent) = *value;
+  } else if (name == "silence-at") {
+    silences.push_back({SecondsToMs(*value)});
+  } else if (name == "silence-for") {
+    if (silences.empty() || silences.back().lengthMs != Window{}.lengthMs)
+      return fail("needs a silence-at of its own before it");
+    silences.back().lengthMs = SecondsToMs(*value);
+  } else {
+    // Kept in time order: the simulator takes them one after the other.
+    auto& times = name == "restart-at" ? restartsAt : tcpResetsAt;
+    times.insert(std::upper_bound(times.begin(), times.end(), SecondsToMs(*value)), SecondsToMs(*value));
+  }
+  return true;
+}
+
+bool FaultPlan::TelemetrySilent(uint64_t nowMs) const {
+  for (const Window& w : silences)
+    if (nowMs >= w.startMs && nowMs - w.startMs < w.lengthMs) return true;
+  return false;
+}
+
+bool ParseFaults(const std::vector<std::string>& specs, FaultPlan* plan, std::string* error) {
+  for (const std::string& spec : specs)
+    if (!plan->Add(spec, error)) return false;
+  return true;
+}
+
+}  // namespace ornix::sim

@@ -1,0 +1,42 @@
+#pragma once
+// Faults the simulator injects on request (--fault SPEC, repeatable), so the ground station's
+// recovery paths can be exercised: telemetry silence, drone reboots, lost or garbled telemetry,
+// a drone that never leaves bootstrap, a missing or short configuration dump, reset connections.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ornix::sim {
+
+struct FaultPlan {
+  struct Window {
+    uint64_t startMs = 0;
+    uint64_t lengthMs = std::numeric_limits<uint64_t>::max();  // until the end unless told
+  };
+
+  std::vector<Window> silences;      // telemetry stops
+  std::vector<uint64_t> restartsAt;  // the drone reboots
+  std::vector<uint64_t> tcpResetsAt;
+  double dropNavdataPercent = 0;
+  double garbageNavdataPercent = 0;
+  bool noDemo = false;
+  bool configNever = false;
+  bool configShort = false;
+  bool splitFrames = false;
+  bool mergeFrames = false;
+
+  // Adds one "name" or "name=value" spec; false with a message when it is not understood.
+  bool Add(std::string_view spec, std::string* error);
+  bool TelemetrySilent(uint64_t nowMs) const;
+};
+
+// Every spec in order; false with the first error.
+bool ParseFaults(const std::vector<std::string>& specs, FaultPlan* plan, std::string* error);
+
+// The names understood, for the help text.
+const char* FaultHelp();
+
+}  // namespace ornix::sim

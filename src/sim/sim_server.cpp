@@ -1,0 +1,209 @@
+#include "sim/sim_server.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <vector>
+
+namespace ornix::sim {
+namespace {
+
+constexpr uint64_t kReopenRetryMs = 500;
+
+bool Readable(int fd, int timeoutMs) {
+  pollfd entry{fd, POLLIN, 0};
+  return ::poll(&entry, 1, timeoutMs) > 0 && (entry.revents & POLLIN);
+}
+
+}  // namespace
+
+SimServer::SimServer(const SimOptions& options, const FaultPlan& faults, SimTrace& trace,
+                     std::chrono::steady_clock::time_point start)
+    : options_(options), faults_(faults), trace_(trace), start_(start), core_(faults, trace, options.seed) {}
+
+SimServer::~SimServer() { CloseAll(); }
+
+uint64_t SimServer::NowMs() const {
+  return static_cast<uint64_t>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+          .count());
+}
+
+bool SimServer::Open(std::string* error) {
+  commandFd_ = BindUdp(options_.address, kCommandPort, error);
+  if (commandFd_ >= 0) navdataFd_ = BindUdp(options_.address, kNavdataPort, error);
+  if (navdataFd_ >= 0) configListenFd_ = ListenTcp(options_.address, kConfigPort, error);
+  if (configListenFd_ >= 0) videoListenFd_ = ListenTcp(options_.address, kVideoPort, error);
+  if (videoListenFd_ < 0) {
+    CloseAll();
+    return false;
+  }
+  nextTelemetryMs_ = static_cast<double>(NowMs());
+  return true;
+}
+
+void SimServer::CloseAll() {
+  configPeers_.CloseAll();
+  videoPeers_.CloseAll();
+  for (int* fd : {&commandFd_, &navdataFd_, &configListenFd_, &videoListenFd_}) CloseFd(*fd);
+  haveTarget_ = false;
+}
+
+void SimServer::Run(int stopFd) {
+  trace_.Write(NowMs(), TraceRecord(0, "start").Text("address", options_.address));
+  bool stop = false;
+  while (!stop) ServeOnce(stopFd, &stop);
+  CloseAll();
+  trace_.Write(NowMs(), TraceRecord(0, "stop"));
+}
+
+int SimServer::PollTimeoutMs(uint64_t now) const {
+  double wake = nextTelemetryMs_;
+  if (nextRestart_ < faults_.restartsAt.size())
+    wake = std::min(wake, double(faults_.restartsAt[nextRestart_]));
+  if (nextTcpReset_ < faults_.tcpResetsAt.size())
+    wake = std::min(wake, double(faults_.tcpResetsAt[nextTcpReset_]));
+  return std::clamp(static_cast<int>(std::ceil(wake - static_cast<double>(now))), 0, 1000);
+}
+
+void SimServer::ServeOnce(int stopFd, bool* stop) {
+  uint64_t now = NowMs();
+  if (nextRestart_ < faults_.restartsAt.size() && now >= faults_.restartsAt[nextRestart_]) {
+    ++nextRestart_;
+    return Reboot(stopFd, stop);
+  }
+  RunDueFaults(now);
+  if (static_cast<double>(now) >= nextTelemetryMs_) {
+    SendTelemetry(now);
+    nextTelemetryMs_ += kTelemetryPeriodMs;
+    // After a stall, carry on at the normal rate instead of sending a burst.
+    if (nextTelemetryMs_ < static_cast<double>(now))
+      nextTelemetryMs_ = static_cast<double>(now) + kTelemetryPeriodMs;
+  }
+
+  std::vector<pollfd> entries = {{stopFd, POLLIN, 0},
+                                 {commandFd_, POLLIN, 0},
+                                 {navdataFd_, POLLIN, 0},
+                                 {configListenFd_, POLLIN, 0},
+                                 {videoListenFd_, POLLIN, 0}};
+  configPeers_.AppendPollEntries(entries);
+  videoPeers_.AppendPollEntries(entries);
+  if (::poll(entries.data(), entries.size(), PollTimeoutMs(now)) < 0 && errno != EINTR) {
+    *stop = true;
+    return;
+  }
+  if (entries[0].revents != 0) {
+    *stop = true;
+    return;
+  }
+  now = NowMs();
+  if (entries[1].revents & POLLIN) ReadCommands(now);
+  if (entries[2].revents & POLLIN) ReadWakeUps(now);
+  if (entries[3].revents & POLLIN) AcceptOn(configListenFd_, configPeers_, kConfigPort, now);
+  if (entries[4].revents & POLLIN) AcceptOn(videoListenFd_, videoPeers_, kVideoPort, now);
+  for (auto [peers, port] : {std::pair{&configPeers_, kConfigPort}, std::pair{&videoPeers_, kVideoPort}}) {
+    const size_t closed = peers->Service(entries);
+    if (closed > 0)
+      trace_.Write(
+          now, TraceRecord(port, "disconnect").Number("connections", static_cast<int64_t>(peers->size())));
+  }
+  if (core_.TakeDumpRequest()) SendDump(now);
+}
+
+void SimServer::RunDueFaults(uint64_t now) {
+  while (nextTcpReset_ < faults_.tcpResetsAt.size() && now >= faults_.tcpResetsAt[nextTcpReset_]) {
+    ++nextTcpReset_;
+    trace_.Write(now,
+                 TraceRecord(0, "fault")
+                     .Text("fault", "tcp-reset-at")
+                     .Number("connections", static_cast<int64_t>(configPeers_.size() + videoPeers_.size())));
+    configPeers_.ResetAll();
+    videoPeers_.ResetAll();
+  }
+}
+
+void SimServer::Reboot(int stopFd, bool* stop) {
+  const uint64_t now = NowMs();
+  trace_.Write(now, TraceRecord(0, "fault").Text("fault", "restart-at"));
+  CloseAll();
+  core_.Reset(now);
+  uint64_t waitMs = kRebootMs;
+  while (true) {
+    if (Readable(stopFd, static_cast<int>(waitMs))) {
+      *stop = true;
+      return;
+    }
+    std::string error;
+    if (Open(&error)) break;
+    trace_.Write(NowMs(), TraceRecord(0, "error").Text("reason", error));
+    waitMs = kReopenRetryMs;
+  }
+  trace_.Write(NowMs(), TraceRecord(0, "restarted"));
+}
+
+void SimServer::SendTelemetry(uint64_t now) {
+  if (!haveTarget_) {
+    core_.AdvanceTo(now);
+    return;
+  }
+  const auto datagram = core_.NextTelemetry(now);
+  if (!datagram) return;
+  ::sendto(navdataFd_, datagram->data(), datagram->size(), MSG_DONTWAIT | MSG_NOSIGNAL,
+           reinterpret_cast<const sockaddr*>(&target_), sizeof target_);
+}
+
+void SimServer::SendDump(uint64_t now) {
+  const auto dump = core_.DumpText();
+  if (!dump) {
+    trace_.Write(now, TraceRecord(kConfigPort, "fault").Text("fault", "config-never"));
+    return;
+  }
+  const size_t connections = configPeers_.QueueToAll(*dump);
+  trace_.Write(now, TraceRecord(kConfigPort, "dump")
+                        .Number("bytes", static_cast<int64_t>(dump->size()))
+                        .Number("connections", static_cast<int64_t>(connections)));
+}
+
+void SimServer::ReadCommands(uint64_t now) {
+  char buffer[65536];
+  while (true) {
+    const ssize_t n = ::recv(commandFd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n < 0) return;
+    core_.HandleCommandDatagram(std::string_view(buffer, static_cast<size_t>(n)), now);
+  }
+}
+
+void SimServer::ReadWakeUps(uint64_t now) {
+  char buffer[2048];
+  while (true) {
+    sockaddr_in sender{};
+    socklen_t length = sizeof sender;
+    const ssize_t n = ::recvfrom(navdataFd_, buffer, sizeof buffer, MSG_DONTWAIT,
+                                 reinterpret_cast<sockaddr*>(&sender), &length);
+    if (n < 0) return;
+    target_ = sender;
+    haveTarget_ = true;
+    trace_.Write(now,
+                 TraceRecord(kNavdataPort, "wake-up").Text("from", AddressText(sender)).Number("bytes", n));
+  }
+}
+
+void SimServer::AcceptOn(int listenFd, TcpPeers& peers, uint16_t port, uint64_t now) {
+  while (true) {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    const int fd =
+        ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    peers.Add(fd);
+    trace_.Write(now, TraceRecord(port, "connect")
+                          .Text("from", AddressText(peer))
+                          .Number("connections", static_cast<int64_t>(peers.size())));
+  }
+}
+
+}  // namespace ornix::sim

@@ -1,0 +1,61 @@
+#include "sim/simulator.h"
+
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "sim/fault_plan.h"
+#include "sim/sim_server.h"
+#include "sim/sim_trace.h"
+
+namespace ornix::sim {
+
+// Everything a started simulator owns; the thread ends before any of it goes.
+struct Simulator::Running {
+  FaultPlan faults;
+  SimTrace trace;
+  std::unique_ptr<SimServer> server;
+  int stopFd = -1;
+  std::thread thread;
+
+  ~Running() {
+    if (stopFd >= 0) ::close(stopFd);
+  }
+};
+
+Simulator::Simulator(SimOptions options) : options_(std::move(options)) {}
+
+Simulator::~Simulator() { Stop(); }
+
+bool Simulator::Start(std::string* error) {
+  if (running_) return true;
+  auto running = std::make_unique<Running>();
+  if (!ParseFaults(options_.faults, &running->faults, error)) return false;
+  if (!running->trace.Open(options_.traceFile, error)) return false;
+  running->server = std::make_unique<SimServer>(options_, running->faults, running->trace,
+                                                std::chrono::steady_clock::now());
+  if (!running->server->Open(error)) return false;
+  running->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (running->stopFd < 0) {
+    *error = "cannot create the simulator's stop event";
+    return false;
+  }
+  running->thread = std::thread([server = running->server.get(), fd = running->stopFd] { server->Run(fd); });
+  running_ = std::move(running);
+  return true;
+}
+
+void Simulator::Stop() {
+  if (!running_) return;
+  // The server thread never waits for anyone else, so joining it here cannot deadlock.
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t written = ::write(running_->stopFd, &one, sizeof one);
+  running_->thread.join();
+  running_.reset();
+}
+
+bool Simulator::running() const { return running_ != nullptr; }
+
+}  // namespace ornix::sim

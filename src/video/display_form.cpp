@@ -1,0 +1,275 @@
+#include "video/display_form.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include "base/atomic_file.h"
+#include "video/video_window.h"
+
+namespace ornix {
+
+namespace {
+
+QSlider* MakeTrackbar(QWidget* parent, const char* name, int minimum, int maximum, int position,
+                      int tickSpacing) {
+  auto* trackbar = new QSlider(Qt::Horizontal, parent);
+  trackbar->setObjectName(name);
+  trackbar->setRange(minimum, maximum);
+  trackbar->setValue(position);
+  trackbar->setTickPosition(QSlider::TicksBelow);
+  trackbar->setTickInterval(tickSpacing);
+  return trackbar;
+}
+
+void AddRow(QGridLayout* grid, const char* label, QWidget* control) {
+  const int row = grid->rowCount();
+  grid->addWidget(new QLabel(label, control->parentWidget()), row, 0);
+  grid->addWidget(control, row, 1);
+}
+
+// The order in which the renderer's ranges are read.
+constexpr PictureAdjustment kPictureOrder[] = {PictureAdjustment::Contrast, PictureAdjustment::Brightness,
+                                               PictureAdjustment::Hue, PictureAdjustment::Saturation};
+
+}  // namespace
+
+TDisplayForm::TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow,
+                           std::function<bool()> controlEnabled, std::string settingsPath,
+                           std::function<void(const QString&)> reportError, QWidget* parent)
+    : QDialog(parent, Qt::Tool),
+      renderer_(renderer),
+      videoWindow_(videoWindow),
+      controlEnabled_(std::move(controlEnabled)),
+      settingsPath_(std::move(settingsPath)),
+      reportError_(std::move(reportError)) {
+  setObjectName("DisplayForm");
+  setWindowTitle("Display Settings");
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setFixedSize(266, 340);
+
+  Brightness = MakeTrackbar(this, "Brightness", 0, 100, 50, 100);
+  Contrast = MakeTrackbar(this, "Contrast", 0, 100, 50, 10);
+  Hue = MakeTrackbar(this, "Hue", 0, 100, 50, 10);
+  Saturation = MakeTrackbar(this, "Saturation", 0, 100, 50, 10);
+  auto* picture = new QGridLayout;
+  AddRow(picture, "Brightness", Brightness);
+  AddRow(picture, "Contrast", Contrast);
+  AddRow(picture, "Hue", Hue);
+  AddRow(picture, "Saturation", Saturation);
+
+  SCGroupBox1 = new QGroupBox("On-screen display", this);
+  SCGroupBox1->setObjectName("SCGroupBox1");
+  ChShowInd = new QCheckBox("Show", SCGroupBox1);
+  ChShowInd->setObjectName("ChShowInd");
+  EFontSize = new QSpinBox(SCGroupBox1);
+  EFontSize->setObjectName("EFontSize");
+  // A height beyond this would only make an oversized panel bitmap.
+  EFontSize->setRange(kOsdFontSizeMin, kOsdFontSizeMax);
+  EFontSize->setValue(OsdSettings().FontSize);
+  OnScrTransparency = MakeTrackbar(SCGroupBox1, "OnScrTransparency", kOsdTransparencyMin, kOsdTransparencyMax,
+                                   OsdSettings().Transparency, 5);
+  OnScrXOffset = MakeTrackbar(SCGroupBox1, "OnScrXOffset", kOsdOffsetMin, kOsdOffsetMax, 0, 10);
+  OnScrYOffset = MakeTrackbar(SCGroupBox1, "OnScrYOffset", kOsdOffsetMin, kOsdOffsetMax, 0, 10);
+  auto* showRow = new QHBoxLayout;
+  showRow->addWidget(ChShowInd);
+  showRow->addStretch();
+  showRow->addWidget(new QLabel("Size", SCGroupBox1));
+  showRow->addWidget(EFontSize);
+  auto* panel = new QGridLayout;
+  AddRow(panel, "Transparency, %", OnScrTransparency);
+  AddRow(panel, "X offset, %", OnScrXOffset);
+  AddRow(panel, "Y offset, %", OnScrYOffset);
+  auto* group = new QVBoxLayout(SCGroupBox1);
+  group->setContentsMargins(6, 4, 6, 4);
+  group->setSpacing(2);
+  group->addLayout(showRow);
+  group->addLayout(panel);
+
+  SCButton1 = new QPushButton("Reset", this);
+  SCButton1->setObjectName("SCButton1");
+  SCButton2 = new QPushButton("OK", this);
+  SCButton2->setObjectName("SCButton2");
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(SCButton1);
+  buttons->addStretch();
+  buttons->addWidget(SCButton2);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(8, 6, 8, 6);
+  layout->setSpacing(4);
+  layout->addLayout(picture);
+  layout->addWidget(SCGroupBox1);
+  layout->addLayout(buttons);
+
+  for (PictureAdjustment adjustment : kPictureOrder)
+    connect(PictureTrackbar(adjustment), &QSlider::valueChanged, this,
+            [this, adjustment](int position) { PictureTrackbarChange(adjustment, position); });
+  connect(ChShowInd, &QCheckBox::toggled, this, &TDisplayForm::ChShowIndChange);
+  connect(EFontSize, &QSpinBox::valueChanged, this, &TDisplayForm::EFontSizeChange);
+  connect(SCButton1, &QPushButton::clicked, this, &TDisplayForm::SCButton1Click);
+  connect(SCButton2, &QPushButton::clicked, this, &TDisplayForm::SCButton2Click);
+
+  FormCreate();
+}
+
+void TDisplayForm::FormCreate() {
+  // Arial's metric twin, so the panel measures as it was designed on machines without Arial.
+  QFont::insertSubstitution("Arial", "Liberation Sans");
+  if (QFile::exists(QString::fromStdString(settingsPath_))) LoadOsdSettings(settingsPath_);
+}
+
+QSlider* TDisplayForm::PictureTrackbar(PictureAdjustment adjustment) const {
+  switch (adjustment) {
+    case PictureAdjustment::Brightness:
+      return Brightness;
+    case PictureAdjustment::Contrast:
+      return Contrast;
+    case PictureAdjustment::Hue:
+      return Hue;
+    case PictureAdjustment::Saturation:
+      return Saturation;
+  }
+  return nullptr;
+}
+
+void TDisplayForm::PrepareOsd() {
+  osdFont_ = QFont("Arial");
+  osdFont_.setPixelSize(EFontSize->value());
+  const QFontMetrics metrics(osdFont_);
+  layout_ = LayOutOsd(metrics.height(), metrics.horizontalAdvance(QString::fromLatin1(
+                                            kOsdSampleLine.data(), static_cast<int>(kOsdSampleLine.size()))));
+  osdBitmap_ = QImage(layout_.BitmapWidth, layout_.BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+  osdBitmap_.fill(Qt::black);
+}
+
+void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi,
+                           uint32_t elapsedMs) {
+  if (osdBitmap_.isNull()) PrepareOsd();
+  const OsdLines lines =
+      FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs);
+  {
+    // Not cleared first: each line is painted, on its own black background, over the last one.
+    QPainter painter(&osdBitmap_);
+    painter.setFont(osdFont_);
+    painter.setPen(Qt::white);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::black);
+    const int ascent = QFontMetrics(osdFont_).ascent();
+    int top = 0;
+    for (const std::string* line : {&lines.First, &lines.Second, &lines.Third}) {
+      if (!line->empty()) painter.drawText(QPoint(0, top + ascent), QString::fromStdString(*line));
+      top += layout_.LineHeight;
+    }
+  }
+  HandOverlay(OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
+              OnScrTransparency->value() / 100.0f);
+}
+
+void TDisplayForm::HandOverlay(const OsdRect& where, float alpha) {
+  // The window gets its own copy: the next redraw paints into ours.
+  videoWindow_.SetOverlay(osdBitmap_.copy(), where, alpha);
+}
+
+void TDisplayForm::ChShowIndChange(bool checked) {
+  if (checked) {
+    PrepareOsd();
+    DrawOsd(0, 0, 0, 0, 0, 0, 0);
+    OsdVisible = true;
+    return;
+  }
+  if (!osdBitmap_.isNull()) osdBitmap_.fill(Qt::black);
+  HandOverlay(OsdRect{}, 0);
+  OsdVisible = false;
+}
+
+void TDisplayForm::EFontSizeChange() { PrepareOsd(); }
+
+void TDisplayForm::InitPictureControls() {
+  if (!renderer_.HasRenderer()) return;
+  for (PictureAdjustment adjustment : kPictureOrder) {
+    QSlider* trackbar = PictureTrackbar(adjustment);
+    const TrackbarSetup setup = SetUpTrackbar(renderer_.GetRange(adjustment));
+    trackbar->setRange(setup.Minimum, setup.Maximum);
+    // Setting the position runs the change handler, so the renderer receives its own default.
+    trackbar->setValue(setup.Position);
+    trackbar->setTickInterval(setup.Frequency);
+    trackbar->setEnabled(setup.Enabled);
+  }
+}
+
+void TDisplayForm::PictureTrackbarChange(PictureAdjustment adjustment, int position) {
+  renderer_.Set(adjustment, static_cast<float>(position) / 100.0f);
+}
+
+OsdSettings TDisplayForm::CurrentSettings() const {
+  OsdSettings settings;
+  settings.Show = ChShowInd->isChecked();
+  settings.FontSize = EFontSize->value();
+  settings.Transparency = OnScrTransparency->value();
+  settings.XOffset = OnScrXOffset->value();
+  settings.YOffset = OnScrYOffset->value();
+  return settings;
+}
+
+bool TDisplayForm::LoadOsdSettings(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  if (!file.open(QIODevice::ReadOnly)) {
+    reportError_(QString("Cannot open file \"%1\". %2").arg(file.fileName(), file.errorString()));
+    return false;
+  }
+  const QByteArray text = file.readAll();
+  bool show = OsdVisible;
+  const std::optional<std::string> error =
+      ReadOsdSettingsText(std::string_view(text.constData(), text.size()), [&](const OsdSettingLine& line) {
+        switch (line.Key) {
+          case OsdKey::Show:
+            show = line.Show;
+            break;
+          case OsdKey::FontSize:
+            EFontSize->setValue(line.Value);  // the spin edit clamps to its range
+            break;
+          case OsdKey::Transparency:
+            OnScrTransparency->setValue(line.Value);  // as does each trackbar
+            break;
+          case OsdKey::XOffset:
+            OnScrXOffset->setValue(line.Value);
+            break;
+          case OsdKey::YOffset:
+            OnScrYOffset->setValue(line.Value);
+            break;
+        }
+      });
+  if (error) {
+    // The panel keeps following its check box: a half-read file does not switch it.
+    reportError_(QString::fromStdString(*error));
+    return false;
+  }
+  ChShowInd->setChecked(show);  // runs the change handler when it changes the check box
+  OsdVisible = ChShowInd->isChecked();
+  return true;
+}
+
+bool TDisplayForm::SaveOsdSettings(const std::string& path) {
+  std::string error;
+  if (WriteFileAtomically(path, WriteOsdSettingsText(CurrentSettings()), &error)) return true;
+  reportError_(QString::fromStdString(error));
+  return false;
+}
+
+void TDisplayForm::SCButton1Click() { InitPictureControls(); }
+
+void TDisplayForm::SCButton2Click() {
+  if (SaveOsdSettings(settingsPath_)) close();
+}
+
+}  // namespace ornix

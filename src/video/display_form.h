@@ -1,0 +1,87 @@
+#pragma once
+// The display settings window: the four picture adjustments and the flight-data panel (shown or
+// not, font size, transparency, position), with the panel's drawing and its settings file.
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+#include <string>
+
+#include "video/osd.h"
+#include "video/picture_adjust.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+
+namespace ornix {
+
+class TVideoWindow;
+
+class TDisplayForm : public QDialog {
+  Q_OBJECT
+ public:
+  // `renderer` sets the picture adjustments of the running video; `videoWindow` shows the panel;
+  // `controlEnabled` tells whether the control switch is on (the panel then shows the flight
+  // time); `settingsPath` is "onscreendisp.ini" in the settings folder; `reportError` shows a
+  // settings file error to the user.
+  TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow, std::function<bool()> controlEnabled,
+               std::string settingsPath, std::function<void(const QString&)> reportError,
+               QWidget* parent = nullptr);
+
+  // Set up font and panel size from the font size.
+  void PrepareOsd();
+  // Redraw the panel with fresh flight data and hand it to the video window.
+  void DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi, uint32_t elapsedMs);
+  // Ranges and defaults of the four picture trackbars from the running renderer.
+  void InitPictureControls();
+  // The settings file. Load returns false after reporting a malformed number; Save returns false
+  // after reporting a file that could not be written.
+  bool LoadOsdSettings(const std::string& path);
+  bool SaveOsdSettings(const std::string& path);
+
+  // The panel is on: the telemetry handler redraws it while this is set.
+  bool OsdVisible = false;
+
+  const OsdLayout& Layout() const { return layout_; }
+  const QImage& OsdBitmap() const { return osdBitmap_; }
+
+  // Controls, by component name.
+  QSlider* Brightness;
+  QSlider* Contrast;
+  QSlider* Hue;
+  QSlider* Saturation;
+  QGroupBox* SCGroupBox1;
+  QCheckBox* ChShowInd;
+  QSpinBox* EFontSize;
+  QSlider* OnScrTransparency;
+  QSlider* OnScrXOffset;
+  QSlider* OnScrYOffset;
+  QPushButton* SCButton1;  // "Reset"
+  QPushButton* SCButton2;  // "OK"
+
+ private:
+  void FormCreate();
+  void ChShowIndChange(bool checked);
+  void EFontSizeChange();
+  void PictureTrackbarChange(PictureAdjustment adjustment, int position);
+  void SCButton1Click();
+  void SCButton2Click();
+  QSlider* PictureTrackbar(PictureAdjustment adjustment) const;
+  void HandOverlay(const OsdRect& where, float alpha);
+  OsdSettings CurrentSettings() const;
+
+  PictureAdjuster& renderer_;
+  TVideoWindow& videoWindow_;
+  std::function<bool()> controlEnabled_;
+  std::string settingsPath_;
+  std::function<void(const QString&)> reportError_;
+
+  QFont osdFont_;
+  QImage osdBitmap_;
+  OsdLayout layout_;
+};
+
+}  // namespace ornix

@@ -1,0 +1,49 @@
+#include "video/video_decoders.h"
+
+#include <gst/gst.h>
+
+#include <algorithm>
+
+#include "video/gstreamer_init.h"
+
+namespace ornix {
+
+GstCaps* StreamCaps(const VideoFormat& format) {
+  if (format.IsMpeg4())
+    return gst_caps_new_simple("video/mpeg", "mpegversion", G_TYPE_INT, 4, "systemstream", G_TYPE_BOOLEAN,
+                               FALSE, "width", G_TYPE_INT, format.VideoWidth, "height", G_TYPE_INT,
+                               format.VideoHeight, nullptr);
+  return gst_caps_new_simple("video/x-h264", "stream-format", G_TYPE_STRING, "byte-stream", "alignment",
+                             G_TYPE_STRING, "au", "width", G_TYPE_INT, format.VideoWidth, "height",
+                             G_TYPE_INT, format.VideoHeight, nullptr);
+}
+
+std::vector<std::string> DecodersFor(const VideoFormat& format) {
+  InitGStreamer();
+  GstCaps* caps = StreamCaps(format);
+  // Any decoder ranked for automatic use; ones marked "do not use" (rank none) are left out.
+  GList* decoders = gst_element_factory_list_get_elements(
+      GST_ELEMENT_FACTORY_TYPE_DECODER | GST_ELEMENT_FACTORY_TYPE_MEDIA_VIDEO, GST_RANK_MARGINAL);
+  GList* matching = gst_element_factory_list_filter(decoders, caps, GST_PAD_SINK, FALSE);
+  matching = g_list_sort(matching, gst_plugin_feature_rank_compare_func);
+  std::vector<std::string> names;
+  for (GList* item = matching; item; item = item->next)
+    names.emplace_back(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(item->data)));
+  gst_plugin_feature_list_free(matching);
+  gst_plugin_feature_list_free(decoders);
+  gst_caps_unref(caps);
+  return names;
+}
+
+std::string CheckVideoDecoders() {
+  VideoFormat h264;
+  VideoFormat mpeg4;
+  std::copy_n("MP4V", 4, mpeg4.FourCC);
+  std::string message;
+  if (DecodersFor(h264).empty()) message += "Codec for H264 video stream not found\r";
+  if (DecodersFor(mpeg4).empty()) message += "Codec for MPEG4.2 video stream not found\r";
+  if (message.empty()) return message;
+  return message + "\r\rPlease install codecs, e.g. \"gstreamer1.0-libav\" package";
+}
+
+}  // namespace ornix

@@ -1,0 +1,378 @@
+#include "video/video_graph.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/gst.h>
+#include <gst/video/video.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/debug_log.h"
+#include "base/window_dispatcher.h"
+#include "video/gstreamer_init.h"
+#include "video/live_source.h"
+#include "video/video_decoders.h"
+#include "video/video_window.h"
+
+namespace ornix {
+
+namespace {
+
+std::string PipelineError(const std::string& text, uint32_t code) {
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, " ($%x).", code);
+  return text + suffix;
+}
+
+// The first error a pipeline's elements reported, kept for the message of a failed state change.
+// Every bus message is dropped on the spot: nothing pumps this bus, and a bus that is never
+// emptied grows for as long as the video runs.
+struct BusErrors {
+  std::mutex mutex;
+  std::string text;
+  uint32_t code = 0;
+};
+
+GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
+  if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+    auto* errors = static_cast<BusErrors*>(data);
+    GError* error = nullptr;
+    gst_message_parse_error(message, &error, nullptr);
+    std::lock_guard lock(errors->mutex);
+    if (errors->text.empty() && error) {
+      errors->text = error->message;
+      errors->code = static_cast<uint32_t>(error->code);
+    }
+    g_clear_error(&error);
+  }
+  return GST_BUS_DROP;
+}
+
+// What the sink callback needs: the window's mailbox and the count of decoded pictures.
+struct SinkContext {
+  std::shared_ptr<PictureMailbox> mailbox;
+  std::atomic<uint64_t> decoded{0};
+};
+
+// A mapped picture that stays valid for as long as the image wrapping it lives.
+struct MappedPicture {
+  GstSample* sample;
+  GstVideoFrame frame;
+};
+
+void ReleaseMappedPicture(void* data) {
+  auto* mapped = static_cast<MappedPicture*>(data);
+  gst_video_frame_unmap(&mapped->frame);
+  gst_sample_unref(mapped->sample);
+  delete mapped;
+}
+
+// Sink thread: wraps the picture without copying it and posts it to the window.
+GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
+  SinkContext* context = static_cast<std::shared_ptr<SinkContext>*>(data)->get();
+  GstSample* sample = gst_app_sink_pull_sample(sink);
+  if (!sample) return GST_FLOW_OK;
+  ++context->decoded;
+  GstVideoInfo info;
+  GstBuffer* buffer = gst_sample_get_buffer(sample);
+  auto* mapped = new MappedPicture{sample, {}};
+  if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
+      !gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
+    gst_sample_unref(sample);
+    delete mapped;
+    return GST_FLOW_OK;
+  }
+  VideoPicture picture;
+  if (GstReferenceTimestampMeta* arrival = gst_buffer_get_reference_timestamp_meta(buffer, ArrivalTimeCaps()))
+    picture.ArrivalNs = static_cast<int64_t>(arrival->timestamp);
+  picture.Image = QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
+                         GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
+                         GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
+                         ReleaseMappedPicture, mapped);
+  context->mailbox->Post(std::move(picture));
+  return GST_FLOW_OK;
+}
+
+void DeleteSinkContext(gpointer data) { delete static_cast<std::shared_ptr<SinkContext>*>(data); }
+
+// The property of videobalance behind each adjustment.
+const char* BalanceProperty(PictureAdjustment adjustment) {
+  switch (adjustment) {
+    case PictureAdjustment::Brightness:
+      return "brightness";
+    case PictureAdjustment::Contrast:
+      return "contrast";
+    case PictureAdjustment::Hue:
+      return "hue";
+    case PictureAdjustment::Saturation:
+      return "saturation";
+  }
+  return "";
+}
+
+GstPadLinkReturn LinkPads(GstElement* from, GstElement* to) {
+  GstPad* source = gst_element_get_static_pad(from, "src");
+  GstPad* sink = gst_element_get_static_pad(to, "sink");
+  const GstPadLinkReturn result = source && sink ? gst_pad_link(source, sink) : GST_PAD_LINK_NOFORMAT;
+  if (source) gst_object_unref(source);
+  if (sink) gst_object_unref(sink);
+  return result;
+}
+
+// The decoder's own threading would hold back a frame per thread: decode each frame as it
+// comes, with at most slice threads.
+void ConfigureDecoder(GstElement* decoder) {
+  GObjectClass* type = G_OBJECT_GET_CLASS(decoder);
+  if (g_object_class_find_property(type, "thread-type"))
+    gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
+  else if (g_object_class_find_property(type, "max-threads"))
+    g_object_set(decoder, "max-threads", 1, nullptr);
+}
+
+// The highest-ranked decoder that accepts the caps, or null.
+GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
+  for (const std::string& name : DecodersFor(format)) {
+    GstElement* decoder = gst_element_factory_make(name.c_str(), nullptr);
+    if (!decoder) continue;
+    GstPad* sink = gst_element_get_static_pad(decoder, "sink");
+    const bool accepts = sink && gst_pad_query_accept_caps(sink, caps);
+    if (sink) gst_object_unref(sink);
+    if (accepts) return decoder;
+    gst_object_unref(gst_object_ref_sink(decoder));
+  }
+  return nullptr;
+}
+
+const char* const kLogLines[] = {"T5555v : video stream received", "T5555v : socket disconnected",
+                                 "T5555v : socket connected", "T5555v : request to connect socket"};
+
+}  // namespace
+
+struct VideoGraph::Pipeline {
+  std::unique_ptr<TBCH264LiveSource> source;
+  GstElement* pipeline = nullptr;  // owned
+  GstElement* balance = nullptr;   // held by the pipeline
+  std::shared_ptr<BusErrors> errors = std::make_shared<BusErrors>();
+  std::shared_ptr<SinkContext> sink;
+  std::string decoder;
+  bool running = false;
+};
+
+// Takes pipelines down on a thread of its own: a pipeline going to NULL waits for its streaming
+// threads, which may be inside the decoder; the window thread must not wait for that.
+class VideoGraph::Retirer {
+ public:
+  Retirer() : thread_([this] { Run(); }) {}
+  ~Retirer() {
+    {
+      std::lock_guard lock(mutex_);
+      closing_ = true;
+    }
+    changed_.notify_one();
+    thread_.join();
+  }
+  void Add(GstElement* pipeline) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(pipeline);
+    }
+    changed_.notify_one();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      GstElement* pipeline = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      gst_element_set_state(pipeline, GST_STATE_NULL);
+      gst_object_unref(pipeline);
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<GstElement*> queue_;
+  bool closing_ = false;
+  std::thread thread_;
+};
+
+VideoGraph::VideoGraph(TVideoWindow& window, DebugLog& log)
+    : VideoWindow1(window), log_(log), generation_(std::make_shared<uint64_t>(0)) {
+  InitGStreamer();
+  retirer_ = std::make_unique<Retirer>();
+}
+
+VideoGraph::~VideoGraph() {
+  *generation_ = 0;
+  Retire();
+  retirer_.reset();
+}
+
+void VideoGraph::Retire() {
+  if (!current_) return;
+  // The source stops pushing and its receiver is cancelled at once; the pipeline follows on
+  // the worker thread.
+  current_->source.reset();
+  if (current_->pipeline) retirer_->Add(current_->pipeline);
+  current_.reset();
+}
+
+std::string VideoGraph::BStartVideo(const std::string& address, WindowDispatcher& dispatcher,
+                                    SocketEventHandler onEvent) {
+  log_(kLogTcp5555Video, "T5555v : request to start video source filter");
+  Retire();
+
+  const uint64_t generation = ++*generation_;
+  auto filtered = [current = std::weak_ptr<uint64_t>(generation_), generation,
+                   onEvent = std::move(onEvent)](SocketEvent code) {
+    const std::shared_ptr<uint64_t> now = current.lock();
+    if (now && *now == generation && onEvent) onEvent(code);
+  };
+  current_ = std::make_unique<Pipeline>();
+  Pipeline& graph = *current_;
+  graph.source = std::make_unique<TBCH264LiveSource>(dispatcher, std::move(filtered));
+  // A bad address must not leave the receiver on its default drone address.
+  if (!graph.source->SetAddress(address)) return "Invalid video address \"" + address + "\"";
+  graph.source->StartReceiving();
+
+  graph.pipeline = gst_pipeline_new(nullptr);
+  gst_object_ref_sink(graph.pipeline);
+  GstBus* bus = gst_element_get_bus(graph.pipeline);
+  gst_bus_set_sync_handler(bus, KeepFirstError, new std::shared_ptr<BusErrors>(graph.errors),
+                           [](gpointer data) { delete static_cast<std::shared_ptr<BusErrors>*>(data); });
+  gst_object_unref(bus);
+  // No clock: the frames carry no time stamps and are shown the moment they are decoded.
+  gst_pipeline_use_clock(GST_PIPELINE(graph.pipeline), nullptr);
+
+  GstElement* appsrc = graph.source->Output().AppSrc();
+  if (!gst_bin_add(GST_BIN(graph.pipeline), GST_ELEMENT(gst_object_ref(appsrc)))) {
+    gst_object_unref(appsrc);
+    return PipelineError("The video source could not be added to the pipeline", GST_CORE_ERROR_FAILED);
+  }
+  GstPad* out = gst_element_get_static_pad(appsrc, "src");
+  if (!out) return PipelineError("The video source has no output pad", GST_CORE_ERROR_PAD);
+  gst_object_unref(out);
+
+  log_(kLogTcp5555Video, "T5555v : video source filter thread started");
+  return {};
+}
+
+VideoSocketResult VideoGraph::WMVideoSocket(SocketEvent code) {
+  VideoSocketResult result;
+  if (code < SOCK_DATA || code > SOCK_CONNECTING) return result;
+  log_(kLogTcp5555Video, kLogLines[code]);
+  if (code != SOCK_DATA) return result;
+  result.Error = CompleteGraph();
+  result.GraphStarted = result.Error.empty() && Running();
+  return result;
+}
+
+std::string VideoGraph::CompleteGraph() {
+  if (!current_ || current_->running || !current_->pipeline) return {};
+  Pipeline& graph = *current_;
+  graph.source->ApplyFormat();
+  const VideoFormat format = graph.source->Format();
+  GstCaps* caps = StreamCaps(format);
+  GstElement* decoder = MakeDecoder(format, caps);
+  if (!decoder) {
+    gchar* text = gst_caps_to_string(caps);
+    const std::string error =
+        PipelineError(std::string("No installed decoder accepts ") + text, GST_CORE_ERROR_MISSING_PLUGIN);
+    g_free(text);
+    gst_caps_unref(caps);
+    return error;
+  }
+  gst_caps_unref(caps);
+  ConfigureDecoder(decoder);
+  graph.decoder = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(gst_element_get_factory(decoder)));
+
+  GstElement* convertIn = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* balance = gst_element_factory_make("videobalance", nullptr);
+  GstElement* convertOut = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  GstElement* added[] = {decoder, convertIn, balance, convertOut, sink};
+  for (GstElement* element : added) {
+    if (element) continue;
+    for (GstElement* made : added)
+      if (made) gst_object_unref(gst_object_ref_sink(made));
+    return PipelineError("A video element is missing (videoconvert, videobalance or appsink)",
+                         GST_CORE_ERROR_MISSING_PLUGIN);
+  }
+  for (GstElement* element : added) gst_bin_add(GST_BIN(graph.pipeline), element);
+  graph.balance = balance;
+
+  // Never wait for a clock, keep only the newest picture, and do not hold the state change
+  // for a first picture that a live source may take a while to send.
+  GstCaps* rgb = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+  g_object_set(sink, "caps", rgb, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "async", FALSE,
+               "enable-last-sample", FALSE, "qos", FALSE, nullptr);
+  gst_caps_unref(rgb);
+  graph.sink = std::make_shared<SinkContext>();
+  graph.sink->mailbox = VideoWindow1.Mailbox();
+  GstAppSinkCallbacks callbacks{};
+  callbacks.new_sample = OnNewSample;
+  gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<SinkContext>(graph.sink),
+                             DeleteSinkContext);
+
+  GstElement* chain[] = {graph.source->Output().AppSrc(), decoder, convertIn, balance, convertOut, sink};
+  for (size_t i = 0; i + 1 < std::size(chain); ++i) {
+    const GstPadLinkReturn linked = LinkPads(chain[i], chain[i + 1]);
+    if (linked != GST_PAD_LINK_OK)
+      return PipelineError(std::string("Cannot link ") + GST_ELEMENT_NAME(chain[i]) + " to " +
+                               GST_ELEMENT_NAME(chain[i + 1]) + ": " + gst_pad_link_get_name(linked),
+                           static_cast<uint32_t>(linked));
+  }
+
+  if (gst_element_set_state(graph.pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    std::lock_guard lock(graph.errors->mutex);
+    const std::string text =
+        graph.errors->text.empty() ? "The video pipeline could not start playing" : graph.errors->text;
+    const uint32_t code = graph.errors->text.empty() ? static_cast<uint32_t>(GST_CORE_ERROR_STATE_CHANGE) : graph.errors->code;
+    return PipelineError(text, code);
+  }
+  graph.source->Output().SetPlaying(true);
+  graph.running = true;
+  return {};
+}
+
+bool VideoGraph::Running() const { return current_ && current_->running; }
+
+std::string VideoGraph::DecoderName() const { return current_ ? current_->decoder : std::string(); }
+
+VideoStats VideoGraph::Stats() {
+  VideoStats stats;
+  if (current_) {
+    stats.Delivered = current_->source->Output().DeliveredCount();
+    if (current_->sink) stats.Decoded = current_->sink->decoded;
+  }
+  stats.Shown = VideoWindow1.PaintedCount();
+  stats.LatencyMedianMs = VideoWindow1.LatencyMedianMs();
+  return stats;
+}
+
+bool VideoGraph::HasRenderer() { return Running() && current_->balance; }
+
+std::optional<AdjustmentRange> VideoGraph::GetRange(PictureAdjustment adjustment) {
+  if (!HasRenderer()) return std::nullopt;
+  GParamSpec* spec =
+      g_object_class_find_property(G_OBJECT_GET_CLASS(current_->balance), BalanceProperty(adjustment));
+  if (!spec || !G_IS_PARAM_SPEC_DOUBLE(spec)) return std::nullopt;
+  const GParamSpecDouble* range = G_PARAM_SPEC_DOUBLE(spec);
+  return AdjustmentRange{static_cast<float>(range->minimum), static_cast<float>(range->maximum),
+                         static_cast<float>(range->default_value)};
+}
+
+void VideoGraph::Set(PictureAdjustment adjustment, float value) {
+  if (!HasRenderer()) return;
+  g_object_set(current_->balance, BalanceProperty(adjustment), static_cast<double>(value), nullptr);
+}
+
+}  // namespace ornix

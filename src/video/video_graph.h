@@ -1,0 +1,76 @@
+#pragma once
+// The video pipeline of the main window: live source, the decoder the registry ranks highest for
+// the stream, picture adjustments, and a sink that hands each picture to the video window.
+// Built anew at each video start and completed when the first frame has told the format.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "link/socket_event.h"
+#include "video/picture_adjust.h"
+
+namespace ornix {
+
+class DebugLog;
+class TVideoWindow;
+class WindowDispatcher;
+
+struct VideoStats {
+  uint64_t Delivered = 0;      // frames pushed into the current pipeline
+  uint64_t Decoded = 0;        // pictures out of its decoder
+  uint64_t Shown = 0;          // pictures painted by the window since it was made
+  double LatencyMedianMs = 0;  // arrival to screen, median over the last second
+};
+
+// What the window does after a video socket event.
+struct VideoSocketResult {
+  bool GraphStarted = false;  // the pipeline runs now: set up the picture controls, enable the menus
+  std::string Error;          // a pipeline call failed: show this text
+};
+
+// Window thread only. Also the renderer side of the picture adjustments.
+class VideoGraph final : public PictureAdjuster {
+ public:
+  VideoGraph(TVideoWindow& VideoWindow1, DebugLog& log);
+  // Stops the video and waits for the pipelines being taken down (they never need this thread).
+  ~VideoGraph() override;
+  VideoGraph(const VideoGraph&) = delete;
+  VideoGraph& operator=(const VideoGraph&) = delete;
+
+  // Video start (or restart): the running pipeline is stopped and released on a worker thread,
+  // a fresh source connects to `address` ("host:port") on its own thread and a fresh pipeline
+  // holds it. Events of this source reach `onEvent` on the window thread (those of older sources
+  // are dropped). Returns an error text ending in " ($code)." when a pipeline call fails.
+  std::string BStartVideo(const std::string& address, WindowDispatcher& dispatcher,
+                          SocketEventHandler onEvent);
+
+  // The main window's handling of a video socket event: its log line, and on SOCK_DATA the
+  // completion of the graph.
+  VideoSocketResult WMVideoSocket(SocketEvent code);
+
+  // Decoder, picture adjustments and sink after the source, then playing. Empty on success.
+  std::string CompleteGraph();
+
+  bool Running() const;
+  std::string DecoderName() const;  // the decoder element's factory, once the graph is complete
+  VideoStats Stats();
+
+  // PictureAdjuster: the running pipeline's videobalance.
+  bool HasRenderer() override;
+  std::optional<AdjustmentRange> GetRange(PictureAdjustment adjustment) override;
+  void Set(PictureAdjustment adjustment, float value) override;
+
+ private:
+  struct Pipeline;
+  class Retirer;
+  void Retire();
+
+  TVideoWindow& VideoWindow1;
+  DebugLog& log_;
+  std::unique_ptr<Retirer> retirer_;
+  std::unique_ptr<Pipeline> current_;
+  std::shared_ptr<uint64_t> generation_;
+};
+
+}  // namespace ornix

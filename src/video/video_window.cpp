@@ -1,0 +1,100 @@
+#include "video/video_window.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace ornix {
+
+void PictureMailbox::Post(VideoPicture picture) {
+  std::lock_guard lock(mutex_);
+  if (!window_) return;
+  pending_ = std::move(picture);
+  if (wakeQueued_) return;
+  wakeQueued_ = true;
+  // The queued call is discarded by Qt if the window is destroyed before it runs; the window
+  // cannot be destroyed while we hold the lock (Detach takes it).
+  QMetaObject::invokeMethod(window_, &TVideoWindow::ShowNewest, Qt::QueuedConnection);
+}
+
+std::optional<VideoPicture> PictureMailbox::Take() {
+  std::lock_guard lock(mutex_);
+  wakeQueued_ = false;
+  std::optional<VideoPicture> picture = std::move(pending_);
+  pending_.reset();
+  return picture;
+}
+
+void PictureMailbox::Detach() {
+  std::lock_guard lock(mutex_);
+  window_ = nullptr;
+  pending_.reset();
+}
+
+TVideoWindow::TVideoWindow(QWidget* parent)
+    : QWidget(parent), mailbox_(std::make_shared<PictureMailbox>(this)) {
+  setObjectName("VideoWindow1");
+  // Every pixel is painted by paintEvent; nothing of the parent needs to show through.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumSize(1, 1);
+}
+
+TVideoWindow::~TVideoWindow() { mailbox_->Detach(); }
+
+void TVideoWindow::SetOverlay(const QImage& panel, const OsdRect& where, float alpha) {
+  overlay_ = panel;
+  overlayRect_ = where;
+  overlayAlpha_ = alpha;
+  if (HasPicture()) update();
+}
+
+QRect TVideoWindow::PictureRect(const QSize& area, const QSize& picture) {
+  if (picture.isEmpty() || area.isEmpty()) return {};
+  const QSize fitted = picture.scaled(area, Qt::KeepAspectRatio);
+  return QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
+}
+
+void TVideoWindow::ShowNewest() {
+  std::optional<VideoPicture> picture = mailbox_->Take();
+  if (!picture) return;
+  picture_ = std::move(*picture);
+  pictureIsNew_ = true;
+  // Paint now rather than at the next update pass: every millisecond here is latency.
+  repaint();
+}
+
+void TVideoWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  const QRect target = PictureRect(size(), picture_.Image.size());
+  if (target.isEmpty()) {
+    painter.fillRect(rect(), Qt::black);
+    return;
+  }
+  // Letterbox bars: only the area the picture leaves free.
+  const QRegion bars = QRegion(rect()).subtracted(QRegion(target));
+  for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
+
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != picture_.Image.size());
+  painter.drawImage(target, picture_.Image);
+
+  if (!overlay_.isNull() && overlayAlpha_ > 0 && overlayRect_.Right > overlayRect_.Left &&
+      overlayRect_.Bottom > overlayRect_.Top) {
+    // The panel belongs to the picture: placed and scaled with it, cut at its edges.
+    const QRectF panel(target.x() + overlayRect_.Left * target.width(),
+                       target.y() + overlayRect_.Top * target.height(),
+                       (overlayRect_.Right - overlayRect_.Left) * target.width(),
+                       (overlayRect_.Bottom - overlayRect_.Top) * target.height());
+    painter.setClipRect(target);
+    painter.setOpacity(overlayAlpha_);
+    painter.drawImage(panel, overlay_);
+  }
+
+  if (pictureIsNew_) {
+    pictureIsNew_ = false;
+    ++painted_;
+    const int64_t now = SteadyNowNs();
+    if (picture_.ArrivalNs != 0) latency_.Add(now, picture_.ArrivalNs);
+    if (observer_) observer_(picture_, now);
+  }
+}
+
+}  // namespace ornix

@@ -1,0 +1,86 @@
+#pragma once
+// The video area of the main window: the newest decoded picture, letterboxed on black, with the
+// flight-data panel laid over it.
+
+#include <QImage>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "video/frame_latency.h"
+#include "video/osd.h"
+
+namespace ornix {
+
+class TVideoWindow;
+
+// A decoded picture ready to paint.
+struct VideoPicture {
+  QImage Image;           // may wrap the decoder's memory, released with the last copy
+  int64_t ArrivalNs = 0;  // steady clock: when the frame's last byte was read; 0 when unknown
+};
+
+// The hand-off from the decoding thread to the window thread. It keeps only the newest picture
+// and queues at most one wake-up, so a slow window never holds up decoding and never piles up
+// work; a picture posted after the window is gone is simply dropped.
+class PictureMailbox {
+ public:
+  explicit PictureMailbox(TVideoWindow* window) : window_(window) {}
+  void Post(VideoPicture picture);     // any thread
+  std::optional<VideoPicture> Take();  // window thread
+  void Detach();                       // the window is going away
+
+ private:
+  std::mutex mutex_;
+  TVideoWindow* window_;
+  std::optional<VideoPicture> pending_;
+  bool wakeQueued_ = false;
+};
+
+class TVideoWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TVideoWindow(QWidget* parent = nullptr);
+  ~TVideoWindow() override;
+
+  // Where pictures are posted from; the decoding side holds a reference of its own.
+  std::shared_ptr<PictureMailbox> Mailbox() const { return mailbox_; }
+
+  // The flight-data panel: drawn over the picture at `where` (fractions of the picture) with
+  // `alpha` opacity. An empty rectangle or zero alpha hides it.
+  void SetOverlay(const QImage& panel, const OsdRect& where, float alpha);
+
+  // Called on the window thread after each new picture has been painted.
+  using PaintObserver = std::function<void(const VideoPicture& picture, int64_t paintedNs)>;
+  void SetPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
+  uint64_t PaintedCount() const { return painted_; }
+  // Arrival-to-screen time of the pictures painted in the last second, median.
+  double LatencyMedianMs() { return latency_.MedianMs(SteadyNowNs()); }
+  bool HasPicture() const { return !picture_.Image.isNull(); }
+
+  // The picture's place in a widget of `area` size: as large as fits, aspect kept, centred.
+  static QRect PictureRect(const QSize& area, const QSize& picture);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  friend class PictureMailbox;
+  void ShowNewest();
+
+  std::shared_ptr<PictureMailbox> mailbox_;
+  VideoPicture picture_;
+  bool pictureIsNew_ = false;
+  uint64_t painted_ = 0;
+  PaintObserver observer_;
+  FrameLatency latency_;
+
+  QImage overlay_;
+  OsdRect overlayRect_;
+  float overlayAlpha_ = 0;
+};
+
+}  // namespace ornix

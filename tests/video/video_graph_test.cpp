@@ -1,0 +1,236 @@
+#include "video/video_graph.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "base/debug_log.h"
+#include "support/fake_clock.h"
+#include "support/loopback.h"
+#include "support/manual_dispatcher.h"
+#include "video/encoded_stream.h"
+#include "video/frame_streams.h"
+#include "video/live_source.h"
+#include "video/video_decoders.h"
+#include "video/video_window.h"
+
+namespace ornix {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(VideoDecoders, BothFormatsAreDecodableHereHighestRankFirst) {
+  EXPECT_EQ(CheckVideoDecoders(), "");
+  VideoFormat h264;
+  VideoFormat mpeg4{{'M', 'P', '4', 'V'}, 640, 360};
+  const auto h264Decoders = DecodersFor(h264);
+  ASSERT_FALSE(h264Decoders.empty());
+  EXPECT_EQ(h264Decoders.front(), "avdec_h264");
+  const auto mpeg4Decoders = DecodersFor(mpeg4);
+  ASSERT_FALSE(mpeg4Decoders.empty());
+  EXPECT_EQ(mpeg4Decoders.front(), "avdec_mpeg4");
+  for (const std::string& name : mpeg4Decoders) EXPECT_NE(name, "avdec_h264");
+}
+
+TEST(LiveSourceOutput, DropsFramesWhileThePipelineIsNotPlaying) {
+  LiveSourceOutput output;
+  const uint8_t frame[] = {0, 0, 0, 1, 0x65, 0x88};
+  output.DeliverFrame(frame, sizeof frame, 1);
+  EXPECT_EQ(output.DroppedCount(), 1u);
+  output.SetPlaying(true);
+  output.SetPlaying(false);
+  output.DeliverFrame(frame, sizeof frame, 2);
+  EXPECT_EQ(output.DeliveredCount(), 0u);
+  EXPECT_EQ(output.DroppedCount(), 2u);
+}
+
+// A video window, the graph and a drone's video port on loopback; the test thread is the window
+// thread and pumps both the hand-overs and Qt's events.
+class VideoGraphTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(log.Restart(logPath, kLogTcp5555Video));
+    window.resize(640, 360);
+    window.show();
+  }
+  void TearDown() override { dispatcher.DropAll(); }
+
+  std::string Start(const std::string& address) {
+    return graph.BStartVideo(address, dispatcher, [this](SocketEvent code) {
+      events.push_back(code);
+      const VideoSocketResult result = graph.WMVideoSocket(code);
+      if (!result.Error.empty()) errors.push_back(result.Error);
+      started += result.GraphStarted;
+    });
+  }
+  bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < until) {
+      dispatcher.RunPending();
+      QCoreApplication::processEvents();
+      if (done()) return true;
+      std::this_thread::sleep_for(1ms);
+    }
+    return done();
+  }
+  int AcceptWhenConnected(testing::TcpListener& drone) {
+    const size_t before = events.size();
+    EXPECT_TRUE(Pump([&] {
+      return std::count(events.begin() + static_cast<long>(before), events.end(), SOCK_CONNECTED) > 0;
+    }));
+    return drone.Accept();
+  }
+  // Sends whole frames one at a time, keeping the decoder no more than a few frames behind.
+  void Send(int fd, const std::string& stream, const std::vector<testing::ChainedFrame>& frames, size_t count) {
+    const uint64_t base = graph.Stats().Delivered;
+    size_t at = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const size_t end = frames[i].PayloadOffset + frames[i].PayloadSize;
+      ASSERT_TRUE(testing::WriteAll(fd, stream.data() + at, end - at));
+      at = end;
+      ASSERT_TRUE(Pump([&] {
+        const VideoStats stats = graph.Stats();
+        return stats.Delivered == base + i + 1 && stats.Delivered - stats.Decoded <= 4;
+      })) << "frame " << i << ": delivered " << graph.Stats().Delivered << ", decoded " << graph.Stats().Decoded;
+    }
+  }
+  std::string Log() {
+    std::ifstream in(logPath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  QTemporaryDir folder;
+  std::string logPath = (folder.path() + "/video.log").toStdString();
+  testing::FakeClock clock;
+  DebugLog log{clock, NumberFormat{}};
+  testing::ManualDispatcher dispatcher;
+  TVideoWindow window;
+  VideoGraph graph{window, log};
+  std::vector<SocketEvent> events;
+  std::vector<std::string> errors;
+  int started = 0;
+};
+
+TEST_F(VideoGraphTest, CapturedStreamIsDecodedFrameForFrameAndPainted) {
+  const std::string stream = testing::ReadCapture("video-h264-517frames.pave");
+  const auto frames = testing::WalkChain(stream);
+  ASSERT_EQ(frames.size(), 517u);
+  testing::TcpListener drone("127.0.4.50", 5555);
+  ASSERT_EQ(Start("127.0.4.50:5555"), "");
+  EXPECT_FALSE(graph.Running());
+  const int fd = AcceptWhenConnected(drone);
+  ASSERT_GE(fd, 0);
+
+  Send(fd, stream, frames, frames.size());
+  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == 517; }));
+  EXPECT_TRUE(Pump([&] { return window.PaintedCount() > 0; }));
+  const VideoStats stats = graph.Stats();
+  EXPECT_EQ(stats.Delivered, 517u);
+  EXPECT_EQ(stats.Decoded, 517u) << "the decoder holds no frame back";
+  EXPECT_GT(stats.LatencyMedianMs, 0);
+  EXPECT_TRUE(graph.Running());
+  EXPECT_EQ(graph.DecoderName(), "avdec_h264");
+  EXPECT_EQ(started, 1);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  EXPECT_EQ(events, (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA}));
+
+  const std::string text = Log();
+  for (const char* line : {"T5555v : request to start video source filter", "T5555v : video source filter thread started",
+                           "T5555v : request to connect socket", "T5555v : socket connected",
+                           "T5555v : video stream received"})
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  testing::CloseSocket(fd);
+}
+
+TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
+  EXPECT_FALSE(graph.HasRenderer());
+  EXPECT_FALSE(graph.GetRange(PictureAdjustment::Brightness));
+  const std::string stream = testing::ReadCapture("video-h264-5frames-header68.pave");
+  const auto frames = testing::WalkChain(stream);
+  testing::TcpListener drone("127.0.4.51", 5555);
+  ASSERT_EQ(Start("127.0.4.51:5555"), "");
+  const int fd = AcceptWhenConnected(drone);
+  Send(fd, stream, frames, frames.size());
+  ASSERT_TRUE(graph.HasRenderer());
+
+  struct Case {
+    PictureAdjustment adjustment;
+    AdjustmentRange range;
+  };
+  for (const Case& c : {Case{PictureAdjustment::Brightness, {-1, 1, 0}}, Case{PictureAdjustment::Contrast, {0, 2, 1}},
+                        Case{PictureAdjustment::Hue, {-1, 1, 0}}, Case{PictureAdjustment::Saturation, {0, 2, 1}}}) {
+    const auto range = graph.GetRange(c.adjustment);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->Minimum, c.range.Minimum);
+    EXPECT_EQ(range->Maximum, c.range.Maximum);
+    EXPECT_EQ(range->Default, c.range.Default);
+  }
+  // Saturation 0 makes the picture grey: red, green and blue equal everywhere.
+  graph.Set(PictureAdjustment::Saturation, 0);
+  const uint64_t painted = window.PaintedCount();
+  Send(fd, stream, frames, 1);  // the stream's I-frame again, numbered as before: passed as a key frame
+  ASSERT_TRUE(Pump([&] { return window.PaintedCount() > painted; }));
+  QImage shot(window.size(), QImage::Format_RGB32);
+  window.render(&shot);
+  int coloured = 0;
+  for (int y = 0; y < shot.height(); y += 7)
+    for (int x = 0; x < shot.width(); x += 7) {
+      const QColor c = shot.pixelColor(x, y);
+      coloured += std::abs(c.red() - c.green()) > 8 || std::abs(c.green() - c.blue()) > 8;
+    }
+  EXPECT_EQ(coloured, 0);
+  testing::CloseSocket(fd);
+}
+
+TEST_F(VideoGraphTest, RestartMakesAFreshSourceThatLearnsTheNewFormat) {
+  const std::string h264 = testing::ReadCapture("video-h264-517frames.pave");
+  const auto h264Frames = testing::WalkChain(h264);
+  testing::TcpListener drone("127.0.4.52", 5555);
+  ASSERT_EQ(Start("127.0.4.52:5555"), "");
+  const int first = AcceptWhenConnected(drone);
+  Send(first, h264, h264Frames, 30);
+  EXPECT_EQ(graph.DecoderName(), "avdec_h264");
+
+  // The drone switched to MPEG-4 part 2: the next start learns it from the stream.
+  const auto encoded = testing::EncodeTestPicture("avenc_mpeg4 gop-size=15", 640, 360, 30);
+  ASSERT_EQ(encoded.size(), 30u);
+  const std::string mpeg4 = testing::FrameEncodedStream(encoded, 3, 640, 360);
+  const auto mpeg4Frames = testing::WalkChain(mpeg4);
+  events.clear();
+  ASSERT_EQ(Start("127.0.4.52:5555"), "");
+  EXPECT_FALSE(graph.Running());
+  const int second = AcceptWhenConnected(drone);
+  ASSERT_GE(second, 0);
+
+  // The old source let go of its connection.
+  char byte;
+  timeval wait{2, 0};
+  setsockopt(first, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+  EXPECT_LE(recv(first, &byte, 1, 0), 0);
+
+  Send(second, mpeg4, mpeg4Frames, mpeg4Frames.size());
+  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == 30; }));
+  EXPECT_EQ(graph.DecoderName(), "avdec_mpeg4");
+  EXPECT_EQ(graph.Stats().Delivered, 30u);
+  EXPECT_EQ(events, (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA}));
+  EXPECT_EQ(started, 2);
+  EXPECT_TRUE(errors.empty());
+  ASSERT_TRUE(Pump([&] { return window.HasPicture(); }));
+  testing::CloseSocket(first);
+  testing::CloseSocket(second);
+}
+
+TEST_F(VideoGraphTest, BadAddressStartsNoReceiver) {
+  EXPECT_EQ(Start("127.0.4.53"), "Invalid video address \"127.0.4.53\"");
+  EXPECT_FALSE(Pump([&] { return !events.empty(); }, 300ms));
+}
+
+}  // namespace
+}  // namespace ornix
