@@ -3,11 +3,13 @@
 #include <QDir>
 #include <clocale>
 #include <cstdio>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/main_form.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "sim/simulator.h"
 #include "video/gstreamer_init.h"
 
 namespace {
@@ -34,6 +36,15 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   }
 
   ornix::InitGStreamer();
+  // --simulate: the drone is a simulator in this process, on the loopback address.
+  std::unique_ptr<ornix::sim::Simulator> simulator;
+  if (options.simulate) {
+    simulator = std::make_unique<ornix::sim::Simulator>(ornix::sim::SimOptions{});
+    if (std::string error; !simulator->Start(&error)) {
+      std::fprintf(stderr, "ornix-flight: cannot start the simulator: %s\n", error.c_str());
+      return 2;
+    }
+  }
   ornix::TMainForm MainForm(vars);
   MainForm.show();
   return app.exec();

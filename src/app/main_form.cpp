@@ -151,13 +151,13 @@ QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
     int x, y;
   };
   const Row rows[] = {
-      {"LBat", "Bat", 0, 4, 12},    {"LH", "Alt", 1, 70, 12}, {"Label3", "Hdg", 4, 132, 12},
-      {"LVV", "Vx", 2, 4, 34},      {"LVH", "Vy ", 3, 70, 34},
+      {"LBat", "Bat", 0, 4, 12}, {"LH", "Alt", 1, 66, 12}, {"Label3", "Hdg", 4, 128, 12},
+      {"LVV", "Vx", 2, 4, 34},   {"LVH", "Vy ", 3, 66, 34},
   };
   for (const Row& row : rows) {
-    MakeLabel(row.captionName, row.caption, 13, 0, SCPanel4)->setGeometry(row.x, row.y, 28, 18);
+    MakeLabel(row.captionName, row.caption, 13, 0, SCPanel4)->setGeometry(row.x, row.y, 30, 18);
     LInd[row.valueIndex] = MakeLabel(QString("LInd%1").arg(row.valueIndex), " ", 13, kValueGreen, SCPanel4);
-    LInd[row.valueIndex]->setGeometry(row.x + 28, row.y, 36, 18);
+    LInd[row.valueIndex]->setGeometry(row.x + 30, row.y, 36, 18);
   }
   LInd[5] = MakeLabel("LInd5", " ", 20, kValueGreen, SCPanel4);
   LInd[5]->setGeometry(160, 32, 30, 24);

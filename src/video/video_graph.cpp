@@ -335,7 +335,8 @@ std::string VideoGraph::CompleteGraph() {
     std::lock_guard lock(graph.errors->mutex);
     const std::string text =
         graph.errors->text.empty() ? "The video pipeline could not start playing" : graph.errors->text;
-    const uint32_t code = graph.errors->text.empty() ? static_cast<uint32_t>(GST_CORE_ERROR_STATE_CHANGE) : graph.errors->code;
+    const uint32_t code =
+        graph.errors->text.empty() ? static_cast<uint32_t>(GST_CORE_ERROR_STATE_CHANGE) : graph.errors->code;
     return PipelineError(text, code);
   }
   graph.source->Output().SetPlaying(true);

@@ -48,7 +48,9 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
 
 class DisplayFormTest : public ::testing::Test {
  protected:
@@ -254,9 +256,9 @@ TEST_F(DisplayFormTest, PictureControlsTakeTheRendererRangesAndDefaults) {
   EXPECT_EQ(form->Hue->maximum(), 0);
   EXPECT_FALSE(form->Hue->isEnabled()) << "an adjustment the renderer lacks";
   // The renderer receives its own defaults back, through the trackbars' change handlers.
-  const std::vector<std::pair<PictureAdjustment, float>> defaults = {
-      {PictureAdjustment::Contrast, 1.0f}, {PictureAdjustment::Brightness, 0.0f},
-      {PictureAdjustment::Saturation, 1.0f}};
+  const std::vector<std::pair<PictureAdjustment, float>> defaults = {{PictureAdjustment::Contrast, 1.0f},
+                                                                     {PictureAdjustment::Brightness, 0.0f},
+                                                                     {PictureAdjustment::Saturation, 1.0f}};
   for (const auto& expected : defaults)
     EXPECT_NE(std::find(renderer.sets.begin(), renderer.sets.end(), expected), renderer.sets.end())
         << static_cast<int>(expected.first);

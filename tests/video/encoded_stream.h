@@ -22,7 +22,8 @@ struct EncodedFrame {
 
 // `encoder` is a launch description such as "x264enc tune=zerolatency" or "avenc_mpeg4"; its
 // output must carry its configuration in band (as a drone's stream does).
-inline std::vector<EncodedFrame> EncodeTestPicture(const std::string& encoder, int width, int height, int frames) {
+inline std::vector<EncodedFrame> EncodeTestPicture(const std::string& encoder, int width, int height,
+                                                   int frames) {
   InitGStreamer();
   const std::string description = "videotestsrc pattern=ball num-buffers=" + std::to_string(frames) +
                                   " ! video/x-raw,format=I420,width=" + std::to_string(width) +

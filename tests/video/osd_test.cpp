@@ -18,7 +18,8 @@ struct LinesCase {
 
 TEST(OsdLines, FormatLikeCPrintfPrecisionAndWidth) {
   const LinesCase cases[] = {
-      {7, 2, -3, 12, 85, 100, false, 0, "HDG  007 | ALT 002 | Vx -03 | Vy  12   ", "BAT  085 | WiFi  100", ""},
+      {7, 2, -3, 12, 85, 100, false, 0, "HDG  007 | ALT 002 | Vx -03 | Vy  12   ", "BAT  085 | WiFi  100",
+       ""},
       {0, 0, 0, 0, 0, 0, true, 125'000, "HDG  000 | ALT 000 | Vx  00 | Vy  00   ", "BAT  000 | WiFi  000",
        "Time:  02: 05"},
       // Minutes keep counting past the hour; a partial second is cut off.
@@ -67,11 +68,21 @@ TEST(OsdSettingsFile, WrittenTextReadsBackToTheSameSettings) {
   OsdSettings loaded;
   for (const OsdSettingLine& line : ReadAll(text)) {
     switch (line.Key) {
-      case OsdKey::Show: loaded.Show = line.Show; break;
-      case OsdKey::FontSize: loaded.FontSize = line.Value; break;
-      case OsdKey::Transparency: loaded.Transparency = line.Value; break;
-      case OsdKey::XOffset: loaded.XOffset = line.Value; break;
-      case OsdKey::YOffset: loaded.YOffset = line.Value; break;
+      case OsdKey::Show:
+        loaded.Show = line.Show;
+        break;
+      case OsdKey::FontSize:
+        loaded.FontSize = line.Value;
+        break;
+      case OsdKey::Transparency:
+        loaded.Transparency = line.Value;
+        break;
+      case OsdKey::XOffset:
+        loaded.XOffset = line.Value;
+        break;
+      case OsdKey::YOffset:
+        loaded.YOffset = line.Value;
+        break;
     }
   }
   EXPECT_EQ(WriteOsdSettingsText(loaded), text);
@@ -80,14 +91,14 @@ TEST(OsdSettingsFile, WrittenTextReadsBackToTheSameSettings) {
 TEST(OsdSettingsFile, KeysAreCaseSensitivePrefixesAndValuesAreTrimmed) {
   const auto read = ReadAll(
       "Show=yes\n"
-      "show=1\n"          // wrong case: ignored
-      " FontSize=50\n"    // not at the first character: ignored
+      "show=1\n"        // wrong case: ignored
+      " FontSize=50\n"  // not at the first character: ignored
       "FontSize=\t 44 \r\n"
       "Transparency=+7\n"
       "XOffset=-3\n"
       "Comment\n"
       "YOffset=9\n"
-      "YOffset=10");      // the last one given wins, even without a final line break
+      "YOffset=10");  // the last one given wins, even without a final line break
   ASSERT_EQ(read.size(), 6u);
   EXPECT_EQ(read[0].Key, OsdKey::Show);
   EXPECT_FALSE(read[0].Show) << "only exactly 1 switches the panel on";
@@ -103,7 +114,8 @@ TEST(OsdSettingsFile, KeysAreCaseSensitivePrefixesAndValuesAreTrimmed) {
 TEST(OsdSettingsFile, MalformedNumberStopsReadingWithAMessage) {
   for (const char* bad : {"abc", "", "12x", "1.5", "99999999999", "+-4"}) {
     std::optional<std::string> error;
-    const auto read = ReadAll(std::string("Show=1\nFontSize=40\nTransparency=") + bad + "\nXOffset=5\n", &error);
+    const auto read =
+        ReadAll(std::string("Show=1\nFontSize=40\nTransparency=") + bad + "\nXOffset=5\n", &error);
     ASSERT_TRUE(error) << bad;
     EXPECT_EQ(*error, std::string("'") + bad + "' is not a valid integer value");
     EXPECT_EQ(read.size(), 2u) << "lines after the bad one are not read";

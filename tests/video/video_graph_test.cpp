@@ -86,7 +86,8 @@ class VideoGraphTest : public ::testing::Test {
     return drone.Accept();
   }
   // Sends whole frames one at a time, keeping the decoder no more than a few frames behind.
-  void Send(int fd, const std::string& stream, const std::vector<testing::ChainedFrame>& frames, size_t count) {
+  void Send(int fd, const std::string& stream, const std::vector<testing::ChainedFrame>& frames,
+            size_t count) {
     const uint64_t base = graph.Stats().Delivered;
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
@@ -96,7 +97,8 @@ class VideoGraphTest : public ::testing::Test {
       ASSERT_TRUE(Pump([&] {
         const VideoStats stats = graph.Stats();
         return stats.Delivered == base + i + 1 && stats.Delivered - stats.Decoded <= 4;
-      })) << "frame " << i << ": delivered " << graph.Stats().Delivered << ", decoded " << graph.Stats().Decoded;
+      })) << "frame "
+          << i << ": delivered " << graph.Stats().Delivered << ", decoded " << graph.Stats().Decoded;
     }
   }
   std::string Log() {
@@ -142,9 +144,9 @@ TEST_F(VideoGraphTest, CapturedStreamIsDecodedFrameForFrameAndPainted) {
   EXPECT_EQ(events, (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA}));
 
   const std::string text = Log();
-  for (const char* line : {"T5555v : request to start video source filter", "T5555v : video source filter thread started",
-                           "T5555v : request to connect socket", "T5555v : socket connected",
-                           "T5555v : video stream received"})
+  for (const char* line :
+       {"T5555v : request to start video source filter", "T5555v : video source filter thread started",
+        "T5555v : request to connect socket", "T5555v : socket connected", "T5555v : video stream received"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
   testing::CloseSocket(fd);
 }
@@ -164,8 +166,9 @@ TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
     PictureAdjustment adjustment;
     AdjustmentRange range;
   };
-  for (const Case& c : {Case{PictureAdjustment::Brightness, {-1, 1, 0}}, Case{PictureAdjustment::Contrast, {0, 2, 1}},
-                        Case{PictureAdjustment::Hue, {-1, 1, 0}}, Case{PictureAdjustment::Saturation, {0, 2, 1}}}) {
+  for (const Case& c :
+       {Case{PictureAdjustment::Brightness, {-1, 1, 0}}, Case{PictureAdjustment::Contrast, {0, 2, 1}},
+        Case{PictureAdjustment::Hue, {-1, 1, 0}}, Case{PictureAdjustment::Saturation, {0, 2, 1}}}) {
     const auto range = graph.GetRange(c.adjustment);
     ASSERT_TRUE(range);
     EXPECT_EQ(range->Minimum, c.range.Minimum);

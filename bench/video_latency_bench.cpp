@@ -1,0 +1,264 @@
+// Video benchmarks: arrival-to-screen latency of the live video (the captured 360p stream replayed
+// at its own pace, and a synthetic 720p H.264 stream), CPU time per frame of the whole video path
+// against a plain decode of the same payloads, frames lost, and peak memory. Prints figures.
+//
+// The drone side (a paced TCP server) and the encoding of the synthetic stream run in child
+// processes, so neither counts in this process's CPU time or memory.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/qt_window_dispatcher.h"
+#include "base/clock.h"
+#include "base/debug_log.h"
+#include "video/encoded_stream.h"
+#include "video/frame_latency.h"
+#include "video/frame_streams.h"
+#include "video/video_graph.h"
+#include "video/video_window.h"
+
+namespace {
+
+using namespace ornix;
+using namespace std::chrono_literals;
+
+constexpr const char* kHost = "127.0.4.90";
+constexpr uint16_t kPort = 5555;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool SendAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t n = send(fd, bytes, length, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    bytes += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+double CpuSeconds(const rusage& usage) {
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double SelfCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return CpuSeconds(usage);
+}
+
+// Child mode: serve `path` once on kHost:kPort, each frame in one write, paced by the drone's
+// time stamps (header offset 24, milliseconds) or every `fixedMs` when that is not 0.
+int Serve(const std::string& path, int fixedMs) {
+  const std::string stream = ReadFile(path);
+  const auto frames = testing::WalkChain(stream);
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kPort);
+  inet_pton(AF_INET, kHost, &address.sin_addr);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      listen(listener, 1) != 0) {
+    std::perror("serve: bind");
+    return 1;
+  }
+  std::printf("READY\n");
+  std::fflush(stdout);
+  const int fd = accept(listener, nullptr, nullptr);
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  std::this_thread::sleep_for(200ms);  // the program completes its graph on the first frame
+  const auto start = std::chrono::steady_clock::now();
+  const uint32_t firstStamp = testing::ReadLittleEndian(stream, 24, 4);
+  size_t at = 0;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const uint32_t offsetMs = fixedMs ? static_cast<uint32_t>(i * fixedMs)
+                                      : testing::ReadLittleEndian(stream, at + 24, 4) - firstStamp;
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(offsetMs));
+    const size_t end = frames[i].PayloadOffset + frames[i].PayloadSize;
+    if (!SendAll(fd, stream.data() + at, end - at)) return 1;
+    at = end;
+  }
+  std::this_thread::sleep_for(300ms);
+  close(fd);
+  close(listener);
+  return 0;
+}
+
+// Child mode: encode the synthetic stream, framed as the drone frames it, and its bare payloads.
+int Encode(const std::string& framedPath, const std::string& payloadPath, int width, int height, int count) {
+  const auto encoded = testing::EncodeTestPicture(
+      "x264enc tune=zerolatency speed-preset=veryfast bitrate=4000 key-int-max=30 ! "
+      "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline",
+      width, height, count);
+  std::string payloads;
+  for (const auto& frame : encoded) payloads += frame.Payload;
+  WriteFile(framedPath, testing::FrameEncodedStream(encoded, 4, width, height));
+  WriteFile(payloadPath, payloads);
+  return encoded.size() == static_cast<size_t>(count) ? 0 : 1;
+}
+
+// Runs `arguments` as a child; `ready` waits for its first line of output.
+pid_t Spawn(std::vector<std::string> arguments, bool ready) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(pipeFds[1], STDOUT_FILENO);
+    close(pipeFds[0]);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  if (ready) {
+    char line[16] = {};
+    if (read(pipeFds[0], line, sizeof line - 1) <= 0) std::fprintf(stderr, "child did not start\n");
+  }
+  close(pipeFds[0]);
+  return pid;
+}
+
+double ChildCpuSeconds(pid_t pid, int* status) {
+  rusage usage{};
+  wait4(pid, status, 0, &usage);
+  return CpuSeconds(usage);
+}
+
+struct Result {
+  size_t frames = 0;
+  VideoStats stats;
+  std::vector<double> latenciesMs;
+  double cpuPerFrameMs = 0;
+  double plainDecodePerFrameMs = 0;
+};
+
+// Replays `framedPath` through the whole video path and decodes `payloadPath` plainly, both in
+// this run.
+Result Measure(const char* self, const std::string& framedPath, const std::string& payloadPath, int fixedMs,
+               TVideoWindow& window, DebugLog& log) {
+  Result result;
+  result.frames = testing::WalkChain(ReadFile(framedPath)).size();
+  std::vector<double>& latencies = result.latenciesMs;
+  window.SetPaintObserver([&](const VideoPicture& picture, int64_t paintedNs) {
+    if (picture.ArrivalNs) latencies.push_back(static_cast<double>(paintedNs - picture.ArrivalNs) / 1e6);
+  });
+
+  const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, true);
+  const double cpuBefore = SelfCpuSeconds();
+  bool disconnected = false;
+  {
+    VideoGraph graph(window, log);
+    graph.BStartVideo(std::string(kHost) + ":" + std::to_string(kPort), WindowThreadDispatcher(),
+                      [&](SocketEvent code) {
+                        const VideoSocketResult outcome = graph.WMVideoSocket(code);
+                        if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
+                        if (code == SOCK_DISCONNECTED) disconnected = true;
+                      });
+    const auto until = std::chrono::steady_clock::now() + 120s;
+    while (!disconnected && std::chrono::steady_clock::now() < until)
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    result.stats = graph.Stats();
+  }
+  result.cpuPerFrameMs = (SelfCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(result.frames);
+  int status = 0;
+  waitpid(server, &status, 0);
+  window.SetPaintObserver(nullptr);
+
+  const pid_t plain = Spawn({"gst-launch-1.0", "-q", "filesrc", "location=" + payloadPath, "!", "h264parse",
+                             "!", "avdec_h264", "!", "fakesink"},
+                            false);
+  result.plainDecodePerFrameMs =
+      ChildCpuSeconds(plain, &status) * 1000.0 / static_cast<double>(result.frames);
+  return result;
+}
+
+void Print(const char* name, const Result& r, double medianTarget) {
+  const double median = Percentile(r.latenciesMs, 50);
+  const double p95 = Percentile(r.latenciesMs, 95);
+  const double ratio = r.plainDecodePerFrameMs > 0 ? r.cpuPerFrameMs / r.plainDecodePerFrameMs : 0;
+  std::printf("%s\n", name);
+  std::printf("  frames sent %zu, delivered %llu, decoded %llu, painted %llu, lost %lld\n", r.frames,
+              static_cast<unsigned long long>(r.stats.Delivered),
+              static_cast<unsigned long long>(r.stats.Decoded),
+              static_cast<unsigned long long>(r.latenciesMs.size()),
+              static_cast<long long>(r.frames) - static_cast<long long>(r.stats.Decoded));
+  std::printf(
+      "  latency arrival->painted: median %.2f ms (target < %.0f), p95 %.2f ms (target < 20), max %.2f ms\n",
+      median, medianTarget, p95, Percentile(r.latenciesMs, 100));
+  std::printf("  CPU per frame: video path %.2f ms, plain decode %.2f ms, ratio %.2f (target < 2)\n",
+              r.cpuPerFrameMs, r.plainDecodePerFrameMs, ratio);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::strcmp(argv[1], "--serve") == 0) return Serve(argv[2], std::atoi(argv[3]));
+  if (argc == 7 && std::strcmp(argv[1], "--encode") == 0)
+    return Encode(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::string folder = "/tmp/ornix-video-bench-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const std::string synthetic = folder + "/synthetic-720p.pave";
+  const std::string syntheticPayloads = folder + "/synthetic-720p.h264";
+  int status = 0;
+  waitpid(Spawn({argv[0], "--encode", synthetic, syntheticPayloads, "1280", "720", "300"}, false), &status,
+          0);
+  if (status != 0) {
+    std::fprintf(stderr, "encoding the synthetic stream failed\n");
+    return 1;
+  }
+
+  QApplication app(argc, argv);
+  SystemClock clock;
+  DebugLog log(clock, NumberFormat{});
+  TVideoWindow window;
+  window.resize(780, 430);  // the main window's video area at its minimum size
+  window.show();
+
+  const std::string captured = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.pave";
+  const std::string capturedPayloads =
+      std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.payloads.h264";
+  const Result replay = Measure(argv[0], captured, capturedPayloads, 0, window, log);
+  const Result hd = Measure(argv[0], synthetic, syntheticPayloads, 33, window, log);
+
+  std::printf("Video benchmarks (window %dx%d, %u cores)\n", window.width(), window.height(),
+              std::thread::hardware_concurrency());
+  Print("Captured stream, 640x360 H.264, 517 frames at its own pace", replay, 4);
+  Print("Synthetic 1280x720 H.264 (x264 zerolatency, 4 Mbit/s), 300 frames at 30/s", hd, 8);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("Peak memory with video running: %.1f MB (target < 250)\n",
+              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::filesystem::remove_all(folder);
+  return 0;
+}

@@ -1,0 +1,45 @@
+#include "sim/captured_stream.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "sim/pave_header.h"
+
+namespace ornix::sim {
+namespace {
+
+// Headers this short cannot hold the fields a ground station reads; longer ones are not real.
+constexpr uint16_t kMinHeader = 32, kMaxHeader = 1024;
+
+}  // namespace
+
+bool CapturedStream::Load(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the video file " + path;
+    return false;
+  }
+  Parse(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  if (frames_.empty()) {
+    *error = "no whole video frame in " + path;
+    return false;
+  }
+  return true;
+}
+
+void CapturedStream::Parse(const std::string& bytes) {
+  frames_.clear();
+  size_t at = 0;
+  while (bytes.size() - at >= kMinHeader && bytes.compare(at, 4, "PaVE") == 0) {
+    const uint16_t headerSize = ReadLe16(bytes, at + 6);
+    const uint32_t payloadSize = ReadLe32(bytes, at + 8);
+    if (headerSize < kMinHeader || headerSize > kMaxHeader) break;
+    if (bytes.size() - at - headerSize < payloadSize || bytes.size() - at < headerSize) break;
+    CapturedFrame frame{bytes.substr(at, headerSize), bytes.substr(at + headerSize, payloadSize),
+                        ReadLe32(bytes, at + 24)};
+    frames_.push_back(std::move(frame));
+    at += headerSize + payloadSize;
+  }
+}
+
+}  // namespace ornix::sim
