@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, integration, window (offscreen) and end-to-end
 # (Xvfb). The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The receivers' tests run once more under ThreadSanitizer.
 # Everything runs in a private network namespace with only loopback, where the machine allows it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,6 +25,9 @@ isolated() {
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 isolated ctest --test-dir build-asan -L unit -j "$jobs" --output-on-failure
+
+echo "== receiver tests under ThreadSanitizer"
+./scripts/tsan-receivers.sh build-tsan
 
 echo "== all tests"
 isolated ./scripts/with-xvfb.sh ctest --test-dir build -j "$jobs" --output-on-failure

@@ -34,7 +34,7 @@ void CapturedStream::Parse(const std::string& bytes) {
     const uint16_t headerSize = ReadLe16(bytes, at + 6);
     const uint32_t payloadSize = ReadLe32(bytes, at + 8);
     if (headerSize < kMinHeader || headerSize > kMaxHeader) break;
-    if (bytes.size() - at - headerSize < payloadSize || bytes.size() - at < headerSize) break;
+    if (bytes.size() - at < size_t{headerSize} + payloadSize) break;
     CapturedFrame frame{bytes.substr(at, headerSize), bytes.substr(at + headerSize, payloadSize),
                         ReadLe32(bytes, at + 24)};
     frames_.push_back(std::move(frame));

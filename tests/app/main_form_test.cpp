@@ -1,9 +1,15 @@
 #include "app/main_form.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <QAction>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +105,53 @@ TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
   QTest::mouseClick(Find<QWidget>("CJoyMode"), Qt::LeftButton);
   EXPECT_EQ(Find<QWidget>("BJ1")->pos(), pitchUp);
   EXPECT_EQ(Find<QWidget>("BJ5")->pos(), gazUp);
+}
+
+// A dump long enough to be used, with `codec` as its video codec.
+std::string Dump(const std::string& codec, const std::string& altitude = "3000") {
+  std::string text = "control:altitude_max = " + altitude + "\nvideo:video_codec = " + codec + "\n";
+  while (text.size() <= 3000) text += "general:padding = " + std::string(40, 'x') + "\n";
+  return text;
+}
+
+int OpenMessageBoxes(QWidget& owner) {
+  int open = 0;
+  for (auto* box : owner.findChildren<QMessageBox*>())
+    if (box->isVisible()) ++open;
+  return open;
+}
+
+TEST_F(MainFormTest, ALoadedConfigurationEnablesItsMenusAndStartsTheVideoOncePerCodec) {
+  const std::string log = std::string("/tmp/ornix-mainform-") + std::to_string(::getpid()) + ".log";
+  ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
+  form.ApplyConfigDump(Dump("129"));
+  EXPECT_EQ(vars.Config.altitude_max, 3000);
+  EXPECT_TRUE(Find<QAction>("Settings1")->isEnabled());
+  EXPECT_TRUE(Find<QAction>("CustomCMD1")->isEnabled());
+  EXPECT_EQ(vars.Link.LastVideoCodec, 129);
+  form.ApplyConfigDump(Dump("129"));
+
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  size_t starts = 0;
+  for (size_t at = 0; (at = text.str().find("request to start video source filter", at)) != std::string::npos; ++at)
+    ++starts;
+  EXPECT_EQ(starts, 1u) << "the same codec twice starts the video once";
+  std::filesystem::remove(log);
+}
+
+TEST_F(MainFormTest, AValueThatDoesNotConvertIsReportedOncePerDumpAndStopsTheLoad) {
+  form.show();
+  form.ApplyConfigDump(Dump("129", "high"));
+  form.ApplyConfigDump(Dump("129", "high") + "more:lines = 1\n");  // the next chunk re-parses it
+  EXPECT_EQ(OpenMessageBoxes(form), 1);
+  EXPECT_FALSE(Find<QAction>("Settings1")->isEnabled()) << "the load step goes no further";
+  EXPECT_EQ(vars.Link.LastVideoCodec, 0);
+
+  form.ClearConfigText();  // a fresh dump is requested
+  form.ApplyConfigDump(Dump("129", "high"));
+  EXPECT_EQ(OpenMessageBoxes(form), 2);
 }
 
 }  // namespace
