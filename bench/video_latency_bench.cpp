@@ -14,12 +14,15 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -152,12 +155,33 @@ double ChildCpuSeconds(pid_t pid, int* status) {
   return CpuSeconds(usage);
 }
 
+// CPU seconds of each live thread of this process, by thread name.
+std::map<std::string, double> ThreadCpuSeconds() {
+  std::map<std::string, double> byName;
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    const std::string stat = ReadFile(task.path().string() + "/stat");
+    const size_t open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) utime = std::stod(field);
+      if (i == 15) stime = std::stod(field);
+    }
+    byName[stat.substr(open + 1, close - open - 1)] += (utime + stime) / tick;
+  }
+  return byName;
+}
+
 struct Result {
   size_t frames = 0;
   VideoStats stats;
   std::vector<double> latenciesMs;
   double cpuPerFrameMs = 0;
   double plainDecodePerFrameMs = 0;
+  std::map<std::string, double> threadCpuMsPerFrame;  // threads that did work during the run
 };
 
 // Replays `framedPath` through the whole video path and decodes `payloadPath` plainly, both in
@@ -173,20 +197,25 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
 
   const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, true);
   const double cpuBefore = SelfCpuSeconds();
-  bool disconnected = false;
+  const std::map<std::string, double> threadsBefore = ThreadCpuSeconds();
   {
     VideoGraph graph(window, log);
+    QEventLoop loop;
     graph.BStartVideo(std::string(kHost) + ":" + std::to_string(kPort), WindowThreadDispatcher(),
                       [&](SocketEvent code) {
                         const VideoSocketResult outcome = graph.WMVideoSocket(code);
                         if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
-                        if (code == SOCK_DISCONNECTED) disconnected = true;
+                        // The server closes after the last frame: let the pipeline drain, then stop.
+                        if (code == SOCK_DISCONNECTED) QTimer::singleShot(300, &loop, &QEventLoop::quit);
                       });
-    const auto until = std::chrono::steady_clock::now() + 120s;
-    while (!disconnected && std::chrono::steady_clock::now() < until)
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTimer::singleShot(120s, &loop, &QEventLoop::quit);
+    loop.exec();
     result.stats = graph.Stats();
+    for (const auto& [name, seconds] : ThreadCpuSeconds()) {
+      const auto before = threadsBefore.find(name);
+      const double used = seconds - (before == threadsBefore.end() ? 0 : before->second);
+      if (used > 0) result.threadCpuMsPerFrame[name] = used * 1000.0 / static_cast<double>(result.frames);
+    }
   }
   result.cpuPerFrameMs = (SelfCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(result.frames);
   int status = 0;
@@ -216,6 +245,9 @@ void Print(const char* name, const Result& r, double medianTarget) {
       median, medianTarget, p95, Percentile(r.latenciesMs, 100));
   std::printf("  CPU per frame: video path %.2f ms, plain decode %.2f ms, ratio %.2f (target < 2)\n",
               r.cpuPerFrameMs, r.plainDecodePerFrameMs, ratio);
+  std::printf("  CPU per frame by thread:");
+  for (const auto& [name, ms] : r.threadCpuMsPerFrame) std::printf(" %s %.2f ms;", name.c_str(), ms);
+  std::printf("\n");
 }
 
 }  // namespace

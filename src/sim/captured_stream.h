@@ -8,7 +8,7 @@
 namespace ornix::sim {
 
 struct CapturedFrame {
-  std::string header;   // as captured, whatever its size
+  std::string header;  // as captured, whatever its size
   std::string payload;
   uint32_t timestampMs = 0;
 };

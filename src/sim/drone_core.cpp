@@ -211,12 +211,15 @@ std::optional<std::string> DroneCore::DumpText() const {
 }
 
 DroneSnapshot DroneCore::Snapshot() const {
-  return {static_cast<int>(config_.Integer("video:video_codec")),
-          flight_.pitchRadians(),
-          flight_.rollRadians(),
-          flight_.headingDegrees(),
-          flight_.altitude(),
-          flight_.flying()};
+  DroneSnapshot s;
+  s.videoCodec = static_cast<int>(config_.Integer("video:video_codec"));
+  s.videoBitrateKbps = config_.Integer("video:bitrate");
+  s.pitchRadians = flight_.pitchRadians();
+  s.rollRadians = flight_.rollRadians();
+  s.headingDegrees = flight_.headingDegrees();
+  s.altitudeMm = flight_.altitude();
+  s.flying = flight_.flying();
+  return s;
 }
 
 }  // namespace ornix::sim

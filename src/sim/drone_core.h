@@ -25,6 +25,7 @@ constexpr uint16_t kVideoPort = 5555;
 // What the video side needs to draw its picture and pick its encoder.
 struct DroneSnapshot {
   int videoCodec = 129;
+  int64_t videoBitrateKbps = 1000;
   double pitchRadians = 0, rollRadians = 0, headingDegrees = 0, altitudeMm = 0;
   bool flying = false;
 };

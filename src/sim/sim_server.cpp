@@ -22,8 +22,13 @@ bool Readable(int fd, int timeoutMs) {
 }  // namespace
 
 SimServer::SimServer(const SimOptions& options, const FaultPlan& faults, SimTrace& trace,
-                     std::chrono::steady_clock::time_point start)
-    : options_(options), faults_(faults), trace_(trace), start_(start), core_(faults, trace, options.seed) {}
+                     std::chrono::steady_clock::time_point start, VideoStreamer& video)
+    : options_(options),
+      faults_(faults),
+      trace_(trace),
+      start_(start),
+      core_(faults, trace, options.seed),
+      video_(video) {}
 
 SimServer::~SimServer() { CloseAll(); }
 
@@ -48,7 +53,6 @@ bool SimServer::Open(std::string* error) {
 
 void SimServer::CloseAll() {
   configPeers_.CloseAll();
-  videoPeers_.CloseAll();
   for (int* fd : {&commandFd_, &navdataFd_, &configListenFd_, &videoListenFd_}) CloseFd(*fd);
   haveTarget_ = false;
 }
@@ -91,7 +95,6 @@ void SimServer::ServeOnce(int stopFd, bool* stop) {
                                  {configListenFd_, POLLIN, 0},
                                  {videoListenFd_, POLLIN, 0}};
   configPeers_.AppendPollEntries(entries);
-  videoPeers_.AppendPollEntries(entries);
   if (::poll(entries.data(), entries.size(), PollTimeoutMs(now)) < 0 && errno != EINTR) {
     *stop = true;
     return;
@@ -103,26 +106,23 @@ void SimServer::ServeOnce(int stopFd, bool* stop) {
   now = NowMs();
   if (entries[1].revents & POLLIN) ReadCommands(now);
   if (entries[2].revents & POLLIN) ReadWakeUps(now);
-  if (entries[3].revents & POLLIN) AcceptOn(configListenFd_, configPeers_, kConfigPort, now);
-  if (entries[4].revents & POLLIN) AcceptOn(videoListenFd_, videoPeers_, kVideoPort, now);
-  for (auto [peers, port] : {std::pair{&configPeers_, kConfigPort}, std::pair{&videoPeers_, kVideoPort}}) {
-    const size_t closed = peers->Service(entries);
-    if (closed > 0)
-      trace_.Write(
-          now, TraceRecord(port, "disconnect").Number("connections", static_cast<int64_t>(peers->size())));
-  }
+  if (entries[3].revents & POLLIN) AcceptConfig(now);
+  if (entries[4].revents & POLLIN) AcceptVideo(now);
+  if (configPeers_.Service(entries) > 0)
+    trace_.Write(now, TraceRecord(kConfigPort, "disconnect")
+                          .Number("connections", static_cast<int64_t>(configPeers_.size())));
   if (core_.TakeDumpRequest()) SendDump(now);
+  video_.SetSnapshot(core_.Snapshot());
 }
 
 void SimServer::RunDueFaults(uint64_t now) {
   while (nextTcpReset_ < faults_.tcpResetsAt.size() && now >= faults_.tcpResetsAt[nextTcpReset_]) {
     ++nextTcpReset_;
-    trace_.Write(now,
-                 TraceRecord(0, "fault")
-                     .Text("fault", "tcp-reset-at")
-                     .Number("connections", static_cast<int64_t>(configPeers_.size() + videoPeers_.size())));
+    trace_.Write(now, TraceRecord(0, "fault")
+                          .Text("fault", "tcp-reset-at")
+                          .Number("connections", static_cast<int64_t>(configPeers_.size())));
     configPeers_.ResetAll();
-    videoPeers_.ResetAll();
+    video_.ResetConnections();
   }
 }
 
@@ -130,6 +130,7 @@ void SimServer::Reboot(int stopFd, bool* stop) {
   const uint64_t now = NowMs();
   trace_.Write(now, TraceRecord(0, "fault").Text("fault", "restart-at"));
   CloseAll();
+  video_.Reboot();
   core_.Reset(now);
   uint64_t waitMs = kRebootMs;
   while (true) {
@@ -192,17 +193,27 @@ void SimServer::ReadWakeUps(uint64_t now) {
   }
 }
 
-void SimServer::AcceptOn(int listenFd, TcpPeers& peers, uint16_t port, uint64_t now) {
-  while (true) {
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    const int fd =
-        ::accept4(listenFd, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
-    if (fd < 0) return;
-    peers.Add(fd);
-    trace_.Write(now, TraceRecord(port, "connect")
+void SimServer::AcceptConfig(uint64_t now) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  for (int fd; (fd = ::accept4(configListenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
+                               SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;
+       length = sizeof peer) {
+    configPeers_.Add(fd);
+    trace_.Write(now, TraceRecord(kConfigPort, "connect")
                           .Text("from", AddressText(peer))
-                          .Number("connections", static_cast<int64_t>(peers.size())));
+                          .Number("connections", static_cast<int64_t>(configPeers_.size())));
+  }
+}
+
+void SimServer::AcceptVideo(uint64_t now) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  for (int fd; (fd = ::accept4(videoListenFd_, reinterpret_cast<sockaddr*>(&peer), &length,
+                               SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0;
+       length = sizeof peer) {
+    trace_.Write(now, TraceRecord(kVideoPort, "connect").Text("from", AddressText(peer)));
+    video_.AddConnection(fd);
   }
 }
 

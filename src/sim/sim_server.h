@@ -11,6 +11,7 @@
 #include "sim/sim_sockets.h"
 #include "sim/sim_trace.h"
 #include "sim/simulator.h"
+#include "sim/video_streamer.h"
 
 namespace ornix::sim {
 
@@ -20,7 +21,7 @@ class SimServer {
   static constexpr uint64_t kRebootMs = 1000;  // how long a rebooting drone stays away
 
   SimServer(const SimOptions& options, const FaultPlan& faults, SimTrace& trace,
-            std::chrono::steady_clock::time_point start);
+            std::chrono::steady_clock::time_point start, VideoStreamer& video);
   ~SimServer();
   SimServer(const SimServer&) = delete;
   SimServer& operator=(const SimServer&) = delete;
@@ -40,7 +41,8 @@ class SimServer {
   void SendDump(uint64_t now);
   void ReadCommands(uint64_t now);
   void ReadWakeUps(uint64_t now);
-  void AcceptOn(int listenFd, TcpPeers& peers, uint16_t port, uint64_t now);
+  void AcceptConfig(uint64_t now);
+  void AcceptVideo(uint64_t now);
   int PollTimeoutMs(uint64_t now) const;
 
   const SimOptions& options_;
@@ -49,8 +51,8 @@ class SimServer {
   std::chrono::steady_clock::time_point start_;
   DroneCore core_;
   int commandFd_ = -1, navdataFd_ = -1, configListenFd_ = -1, videoListenFd_ = -1;
+  VideoStreamer& video_;
   TcpPeers configPeers_;
-  TcpPeers videoPeers_;
   bool haveTarget_ = false;
   sockaddr_in target_{};
   double nextTelemetryMs_ = 0;

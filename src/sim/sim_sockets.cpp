@@ -74,11 +74,14 @@ void TcpPeers::Add(int fd) {
   const int one = 1;
   ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  peers_.push_back({fd, {}});
+  peers_.push_back({fd, {}, 0, 0});
 }
 
 size_t TcpPeers::QueueToAll(const std::string& bytes) {
-  for (Peer& peer : peers_) peer.output += bytes;
+  for (Peer& peer : peers_) {
+    peer.chunks.push_back(bytes);
+    peer.pending += bytes.size();
+  }
   const size_t count = peers_.size();
   std::erase_if(peers_, [this](Peer& peer) {
     if (Flush(peer)) return false;
@@ -90,7 +93,7 @@ size_t TcpPeers::QueueToAll(const std::string& bytes) {
 
 void TcpPeers::AppendPollEntries(std::vector<pollfd>& entries) const {
   for (const Peer& peer : peers_)
-    entries.push_back({peer.fd, static_cast<short>(POLLIN | (peer.output.empty() ? 0 : POLLOUT)), 0});
+    entries.push_back({peer.fd, static_cast<short>(POLLIN | (peer.chunks.empty() ? 0 : POLLOUT)), 0});
 }
 
 size_t TcpPeers::Service(const std::vector<pollfd>& entries) {
@@ -116,16 +119,20 @@ size_t TcpPeers::Service(const std::vector<pollfd>& entries) {
 }
 
 bool TcpPeers::Flush(Peer& peer) {
-  size_t sent = 0;
-  while (sent < peer.output.size()) {
-    const size_t piece = std::min(pieceBytes_, peer.output.size() - sent);
-    const ssize_t n = ::send(peer.fd, peer.output.data() + sent, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
+  while (!peer.chunks.empty()) {
+    const std::string& chunk = peer.chunks.front();
+    const size_t piece = std::min(pieceBytes_, chunk.size() - peer.sentOfFront);
+    const ssize_t n = ::send(peer.fd, chunk.data() + peer.sentOfFront, piece, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) break;
     if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
+    peer.sentOfFront += static_cast<size_t>(n);
+    peer.pending -= static_cast<size_t>(n);
+    if (peer.sentOfFront == chunk.size()) {
+      peer.chunks.pop_front();
+      peer.sentOfFront = 0;
+    }
   }
-  peer.output.erase(0, sent);
-  return peer.output.size() <= kMaxPendingOutput;
+  return peer.pending <= kMaxPendingOutput;
 }
 
 void TcpPeers::ResetAll() {

@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,9 @@ void CloseFd(int& fd);
 std::string AddressText(const sockaddr_in& address);
 bool ParseIPv4(const std::string& text, in_addr* out);
 
-// Accepted connections on one port. Output is queued and written in pieces of at most
-// `pieceBytes`, without ever blocking the caller; a peer that stops reading is dropped.
+// Accepted connections on one port. Output is queued in chunks; each chunk is written by its own
+// sends of at most `pieceBytes`, without ever blocking the caller. A peer that stops reading is
+// dropped.
 class TcpPeers {
  public:
   explicit TcpPeers(size_t pieceBytes = 1460) : pieceBytes_(pieceBytes) {}
@@ -42,7 +44,9 @@ class TcpPeers {
  private:
   struct Peer {
     int fd;
-    std::string output;
+    std::deque<std::string> chunks;
+    size_t sentOfFront = 0;
+    size_t pending = 0;
   };
   bool Flush(Peer& peer);
   size_t pieceBytes_;

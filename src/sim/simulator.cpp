@@ -9,6 +9,7 @@
 #include "sim/fault_plan.h"
 #include "sim/sim_server.h"
 #include "sim/sim_trace.h"
+#include "sim/video_streamer.h"
 
 namespace ornix::sim {
 
@@ -16,6 +17,7 @@ namespace ornix::sim {
 struct Simulator::Running {
   FaultPlan faults;
   SimTrace trace;
+  std::unique_ptr<VideoStreamer> video;
   std::unique_ptr<SimServer> server;
   int stopFd = -1;
   std::thread thread;
@@ -34,9 +36,18 @@ bool Simulator::Start(std::string* error) {
   auto running = std::make_unique<Running>();
   if (!ParseFaults(options_.faults, &running->faults, error)) return false;
   if (!running->trace.Open(options_.traceFile, error)) return false;
-  running->server = std::make_unique<SimServer>(options_, running->faults, running->trace,
-                                                std::chrono::steady_clock::now());
+  std::shared_ptr<CapturedStream> replay;
+  if (!options_.videoFile.empty()) {
+    replay = std::make_shared<CapturedStream>();
+    if (!replay->Load(options_.videoFile, error)) return false;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  running->video =
+      std::make_unique<VideoStreamer>(running->faults, running->trace, options_.seed, start, replay);
+  running->server =
+      std::make_unique<SimServer>(options_, running->faults, running->trace, start, *running->video);
   if (!running->server->Open(error)) return false;
+  if (!running->video->Start(error)) return false;
   running->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (running->stopFd < 0) {
     *error = "cannot create the simulator's stop event";
@@ -53,6 +64,7 @@ void Simulator::Stop() {
   const uint64_t one = 1;
   [[maybe_unused]] const ssize_t written = ::write(running_->stopFd, &one, sizeof one);
   running_->thread.join();
+  running_->video->Stop();
   running_.reset();
 }
 

@@ -88,7 +88,8 @@ void TestPicture::DrawHeadingTape(double headingDegrees) {
   const double halfSpan = width_ / 2.0 / kTapePixelsPerDegree;
   const int first = static_cast<int>(std::floor((headingDegrees - halfSpan) / 10)) * 10;
   for (int mark = first; mark <= headingDegrees + halfSpan; mark += 10) {
-    const int x = static_cast<int>(std::lround(width_ / 2.0 + (mark - headingDegrees) * kTapePixelsPerDegree));
+    const int x =
+        static_cast<int>(std::lround(width_ / 2.0 + (mark - headingDegrees) * kTapePixelsPerDegree));
     const int shown = ((mark % 360) + 360) % 360;
     const bool major = shown % 30 == 0;
     FillLuma(x - 1, kTapeHeight - (major ? 14 : 8), 2, major ? 14 : 8, kInkLuma);
@@ -101,7 +102,7 @@ void TestPicture::DrawHeadingTape(double headingDegrees) {
     const int textWidth = static_cast<int>(std::strlen(label)) * 12 - 2;
     DrawText(label, x - textWidth / 2, 6, 2);
   }
-  FillLuma(width_ / 2 - 1, 0, 2, kTapeHeight, kSkyLuma);  // the lubber line
+  FillLuma(width_ / 2 - 1, kTapeHeight - 18, 2, 18, kSkyLuma);  // the lubber line, under the labels
 }
 
 void TestPicture::DrawText(const char* text, int x, int y, int scale) {

@@ -3,6 +3,7 @@
 // tilted and shifted by the simulated attitude, a heading tape along the top and a frame counter,
 // so that a moving, checkable picture reaches the ground station without a camera.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

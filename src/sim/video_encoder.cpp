@@ -14,12 +14,13 @@ namespace {
 constexpr GstClockTime kPullTimeout = GST_SECOND;
 
 std::string PipelineText(const VideoFormat& f, int bitrateKbps) {
-  const std::string raw = "appsrc name=src is-live=true format=time do-timestamp=false caps=video/x-raw,format=I420,width=" +
-                          std::to_string(f.width) + ",height=" + std::to_string(f.height) + ",framerate=30/1 ! ";
+  const std::string raw =
+      "appsrc name=src is-live=true format=time do-timestamp=false caps=video/x-raw,format=I420,width=" +
+      std::to_string(f.width) + ",height=" + std::to_string(f.height) + ",framerate=30/1 ! ";
   const std::string gop = std::to_string(VideoEncoder::kKeyFrameInterval);
   const std::string encoder =
-      f.h264 ? "x264enc tune=zerolatency speed-preset=ultrafast bframes=0 aud=false threads=1 key-int-max=" + gop +
-                   " bitrate=" + std::to_string(bitrateKbps) +
+      f.h264 ? "x264enc tune=zerolatency speed-preset=ultrafast bframes=0 aud=false threads=1 key-int-max=" +
+                   gop + " bitrate=" + std::to_string(bitrateKbps) +
                    " ! video/x-h264,stream-format=byte-stream,alignment=au ! "
              : "avenc_mpeg4 max-bframes=0 threads=1 gop-size=" + gop +
                    " bitrate=" + std::to_string(bitrateKbps * 1000) + " ! ";
@@ -58,12 +59,14 @@ VideoEncoder::VideoEncoder(const VideoFormat& format, std::unique_ptr<Pipeline> 
 
 VideoEncoder::~VideoEncoder() = default;
 
-std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoFormat& format, int bitrateKbps, std::string* error) {
+std::unique_ptr<VideoEncoder> VideoEncoder::Create(const VideoFormat& format, int bitrateKbps,
+                                                   std::string* error) {
   static std::once_flag initialised;
   std::call_once(initialised, [] { gst_init_check(nullptr, nullptr, nullptr); });
   auto p = std::make_unique<Pipeline>();
   GError* parseError = nullptr;
-  p->pipeline = gst_parse_launch(PipelineText(format, std::clamp(bitrateKbps, 100, 8000)).c_str(), &parseError);
+  p->pipeline =
+      gst_parse_launch(PipelineText(format, std::clamp(bitrateKbps, 100, 8000)).c_str(), &parseError);
   if (parseError != nullptr) {
     *error = std::string("cannot build the video encoder: ") + parseError->message;
     g_error_free(parseError);

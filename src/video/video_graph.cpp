@@ -122,14 +122,14 @@ GstPadLinkReturn LinkPads(GstElement* from, GstElement* to) {
   return result;
 }
 
-// The decoder's own threading would hold back a frame per thread: decode each frame as it
-// comes, with at most slice threads.
+// The decoder's frame threading would hold back a frame per thread: decode each frame as it
+// comes, on one thread (the drone's frames are small enough that waking helper threads for
+// their slices costs more than it saves).
 void ConfigureDecoder(GstElement* decoder) {
   GObjectClass* type = G_OBJECT_GET_CLASS(decoder);
   if (g_object_class_find_property(type, "thread-type"))
     gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
-  else if (g_object_class_find_property(type, "max-threads"))
-    g_object_set(decoder, "max-threads", 1, nullptr);
+  if (g_object_class_find_property(type, "max-threads")) g_object_set(decoder, "max-threads", 1, nullptr);
 }
 
 // The highest-ranked decoder that accepts the caps, or null.

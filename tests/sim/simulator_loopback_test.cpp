@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <sstream>
 #include <string>
 
+#include "sim/captured_stream.h"
+#include "sim/pave_header.h"
 #include "sim/simulator.h"
 
 namespace ornix::sim {
@@ -260,6 +263,96 @@ TEST(SimulatorLoopback, TcpResetAbortsConnections) {
   GroundStation station("127.0.5.40", "127.0.5.41");
   ASSERT_TRUE(station.ConnectConfig());
   EXPECT_EQ(station.ConfigEnd(10s), ECONNRESET);
+}
+
+struct StreamFrame {
+  std::string header, payload;
+};
+
+// Connects to the video port and cuts the byte stream (not the reads) into `count` frames.
+std::vector<StreamFrame> ReadVideo(const std::string& address, size_t count,
+                                   const std::function<void()>& onConnected = {}) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in a = Address(address, 5555);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+  if (onConnected) onConnected();
+  std::string bytes;
+  std::vector<StreamFrame> frames;
+  const auto end = std::chrono::steady_clock::now() + 20s;
+  while (frames.size() < count && std::chrono::steady_clock::now() < end && WaitReadable(fd, 5000ms)) {
+    char buffer[65536];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    while (bytes.size() >= 12 && frames.size() < count) {
+      EXPECT_EQ(bytes.substr(0, 4), "PaVE");
+      const size_t headerSize = ReadLe16(bytes, 6), payloadSize = ReadLe32(bytes, 8);
+      if (bytes.size() < headerSize + payloadSize) break;
+      frames.push_back({bytes.substr(0, headerSize), bytes.substr(headerSize, payloadSize)});
+      bytes.erase(0, headerSize + payloadSize);
+    }
+  }
+  ::close(fd);
+  return frames;
+}
+
+void ExpectConsecutive(const std::vector<StreamFrame>& frames) {
+  for (size_t i = 1; i < frames.size(); ++i)
+    EXPECT_EQ(ReadLe32(frames[i].header, 20), ReadLe32(frames[i - 1].header, 20) + 1) << i;
+}
+
+TEST(SimulatorVideo, TestPictureStreamsLikeADrone) {
+  SimOptions options;
+  options.address = "127.0.5.60";
+  options.faults = {"split-frames", "merge-frames"};  // cut writes must not change the stream
+  Simulator simulator(options);
+  std::string error;
+  ASSERT_TRUE(simulator.Start(&error)) << error;
+  const auto frames = ReadVideo("127.0.5.60", 31);
+  ASSERT_EQ(frames.size(), 31u);
+  ExpectConsecutive(frames);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const std::string& h = frames[i].header;
+    EXPECT_EQ(h.size(), kPaveHeaderSize);
+    EXPECT_EQ(h[5], kPaveCodecH264);
+    EXPECT_EQ(ReadLe16(h, 16), 640);
+    EXPECT_EQ(ReadLe16(h, 18), 360);
+    EXPECT_EQ(h[30], i % 15 == 0 ? kPaveFrameI : kPaveFrameP)
+        << i;  // a key frame every 15, the first one first
+    EXPECT_EQ(frames[i].payload.compare(0, 4, std::string("\0\0\0\1", 4)), 0) << i;  // H.264 byte stream
+  }
+  EXPECT_GT(ReadLe32(frames[30].header, 24), ReadLe32(frames[0].header, 24));  // time runs
+
+  GroundStation station("127.0.5.60", "127.0.5.61");
+  const auto switched = ReadVideo("127.0.5.60", 40, [&] {
+    station.Send("AT*CONFIG=1,\"video:video_codec\",\"128\"\r");  // no session installed: applies
+  });
+  const auto first = std::find_if(switched.begin(), switched.end(),
+                                  [](const StreamFrame& f) { return f.header[5] == kPaveCodecMpeg4; });
+  ASSERT_NE(first, switched.end()) << "the codec never changed";
+  EXPECT_EQ(first->header[30], kPaveFrameI);  // a new encoder starts on a key frame
+  EXPECT_EQ(first->payload.compare(0, 4, std::string("\0\0\1\xb0", 4)), 0);  // MPEG-4 sequence start
+  ExpectConsecutive(switched);
+}
+
+TEST(SimulatorVideo, ReplaysACaptureInALoopWithRunningNumbers) {
+  SimOptions options;
+  options.address = "127.0.5.62";
+  options.videoFile = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-5frames-header68.pave";
+  Simulator simulator(options);
+  std::string error;
+  ASSERT_TRUE(simulator.Start(&error)) << error;
+  CapturedStream capture;
+  ASSERT_TRUE(capture.Load(options.videoFile, &error));
+  const auto frames = ReadVideo("127.0.5.62", 12);
+  ASSERT_EQ(frames.size(), 12u);
+  ExpectConsecutive(frames);
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const CapturedFrame& original = capture.frames()[i % 5];
+    EXPECT_EQ(frames[i].payload, original.payload) << i;
+    EXPECT_EQ(frames[i].header.substr(0, 20), original.header.substr(0, 20)) << i;
+    EXPECT_EQ(frames[i].header[30], original.header[30]) << i;
+  }
 }
 
 }  // namespace

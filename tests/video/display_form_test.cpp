@@ -232,7 +232,9 @@ TEST_F(DisplayFormTest, FileLoadedAtStart) {
     EXPECT_EQ(form->OnScrTransparency->value(), c.transparency) << c.text;
     EXPECT_EQ(form->OnScrXOffset->value(), c.xOffset) << c.text;
     ASSERT_EQ(errors.size(), c.errors) << c.text;
-    if (c.errors) EXPECT_EQ(errors[0], "'half' is not a valid integer value");
+    if (c.errors) {
+      EXPECT_EQ(errors[0], "'half' is not a valid integer value");
+    }
   }
 }
 

@@ -175,20 +175,30 @@ TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
     EXPECT_EQ(range->Maximum, c.range.Maximum);
     EXPECT_EQ(range->Default, c.range.Default);
   }
+  const auto colouredSamples = [&] {
+    QImage shot(window.size(), QImage::Format_RGB32);
+    window.render(&shot);
+    int coloured = 0;
+    for (int y = 0; y < shot.height(); y += 7)
+      for (int x = 0; x < shot.width(); x += 7) {
+        const QColor c = shot.pixelColor(x, y);
+        coloured += std::abs(c.red() - c.green()) > 8 || std::abs(c.green() - c.blue()) > 8;
+      }
+    return coloured;
+  };
+  ASSERT_TRUE(Pump([&] { return window.HasPicture(); }));
+  EXPECT_GT(colouredSamples(), 20) << "the captured picture has colour";
   // Saturation 0 makes the picture grey: red, green and blue equal everywhere.
   graph.Set(PictureAdjustment::Saturation, 0);
   const uint64_t painted = window.PaintedCount();
   Send(fd, stream, frames, 1);  // the stream's I-frame again, numbered as before: passed as a key frame
-  ASSERT_TRUE(Pump([&] { return window.PaintedCount() > painted; }));
-  QImage shot(window.size(), QImage::Format_RGB32);
-  window.render(&shot);
-  int coloured = 0;
-  for (int y = 0; y < shot.height(); y += 7)
-    for (int x = 0; x < shot.width(); x += 7) {
-      const QColor c = shot.pixelColor(x, y);
-      coloured += std::abs(c.red() - c.green()) > 8 || std::abs(c.green() - c.blue()) > 8;
-    }
-  EXPECT_EQ(coloured, 0);
+  // Once every frame is decoded and the window has run, the newest picture is on screen.
+  ASSERT_TRUE(Pump([&] {
+    const VideoStats stats = graph.Stats();
+    return stats.Decoded == stats.Delivered && window.PaintedCount() > painted;
+  }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(colouredSamples(), 0);
   testing::CloseSocket(fd);
 }
 

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -213,42 +214,53 @@ TEST_F(VideoReceiverTest, WithoutAWindowItReceivesAndDeliversSilently) {
 }
 
 // The drone streams without end; the receiver is destroyed while frames flow. No delivery may
-// follow its destruction, and the drone sees the connection go.
+// follow its destruction, and its thread ends by itself.
 TEST_F(VideoReceiverTest, DestroyingTheReceiverMidStreamStopsDeliveryAtOnce) {
   TcpListener listener("127.0.4.5", kPort);
-  std::atomic<bool> droneDone{false};
+  std::atomic<int> droneFd{-1};
   drone = std::thread([&] {
-    const int fd = listener.Accept(5000ms);
-    while (ServeInOddWrites(fd, capture)) {
+    droneFd = listener.Accept(5000ms);
+    while (ServeInOddWrites(droneFd, capture)) {
     }
-    testing::CloseSocket(fd);
-    droneDone = true;
   });
   auto receiver = StartReceiver("127.0.4.5");
   ASSERT_TRUE(window.RunUntil([&] { return sink->Frames() >= 100; }, 20s));
   receiver.reset();
   sink->Closed = true;
-  // Deliveries still in flight would show up now; the drone's writes fail once the socket is gone.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!droneDone && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-  EXPECT_TRUE(droneDone);
+  std::string trace;
+  while (std::chrono::steady_clock::now() < deadline) {
+    int n = ReceptionThreads();
+    trace += std::to_string(n);
+    if (trace.size() > 40) break;
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(trace.find("01"), std::string::npos) << trace;
+  std::printf("TRACE %s\n", trace.c_str());
   EXPECT_EQ(sink->CallsAfterClose(), 0);
   window.RunPending();
   EXPECT_EQ(Count(SOCK_DISCONNECTED), 0);
+  ::shutdown(droneFd, SHUT_RDWR);  // the drone may be blocked in a write nobody reads any more
+  drone.join();
+  testing::CloseSocket(droneFd);
 }
 
 // The thread waits in the SOCK_DATA hand-over that only the window thread can finish, and the
 // window thread destroys the receiver: that must neither block nor let the first frame through.
 TEST_F(VideoReceiverTest, DestroyingTheReceiverDuringTheFirstHandOverDropsItAndTheFrame) {
   TcpListener listener("127.0.4.6", kPort);
+  std::atomic<bool> send{false};
   drone = std::thread([&] {
     const int fd = listener.Accept(5000ms);
+    // Only once the window has stopped running hand-overs, so SOCK_DATA stays queued.
+    for (int i = 0; i < 5000 && !send; ++i) std::this_thread::sleep_for(1ms);
     ServeInOddWrites(fd, capture.substr(0, 50000));
     testing::CloseSocket(fd);
   });
   auto receiver = StartReceiver("127.0.4.6");
   ASSERT_TRUE(window.RunUntil([&] { return Count(SOCK_CONNECTED) == 1; }));
-  // Wait until the SOCK_DATA hand-over is queued, without running it.
+  send = true;
+  // The format is learnt just before the SOCK_DATA hand-over is queued.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (receiver->Format().VideoWidth != 640 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(2ms);

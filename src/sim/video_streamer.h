@@ -1,0 +1,105 @@
+#pragma once
+// The camera side of the drone: a thread of its own that writes frames behind their "PaVE"
+// headers to every connection on TCP 5555, 30 per second: its own test picture compressed in the
+// codec the configuration names, or a captured stream replayed at its own pace. It encodes only
+// while someone watches, so an idle simulator costs no CPU.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "sim/captured_stream.h"
+#include "sim/drone_core.h"
+#include "sim/fault_plan.h"
+#include "sim/pave_header.h"
+#include "sim/sim_sockets.h"
+#include "sim/sim_trace.h"
+#include "sim/test_picture.h"
+#include "sim/video_encoder.h"
+
+namespace ornix::sim {
+
+// Cuts a frame's bytes into the writes that carry it. Without faults a frame is one write, as the
+// drone sends it; `split-frames` cuts it at random points, `merge-frames` holds back a random tail
+// that then travels in front of the next frame.
+class FrameWriteCutter {
+ public:
+  FrameWriteCutter(bool split, bool merge, uint32_t seed) : split_(split), merge_(merge), random_(seed) {}
+  std::vector<std::string> Cut(std::string frame);
+  // Forgets a held-back tail: the next viewer's stream starts on a frame.
+  void Reset() { heldBack_.clear(); }
+
+ private:
+  bool split_, merge_;
+  std::mt19937 random_;
+  std::string heldBack_;
+};
+
+class VideoStreamer {
+ public:
+  static constexpr double kFramePeriodMs = 1000.0 / VideoEncoder::kFramesPerSecond;
+  static constexpr double kPieceGapMs = 3;  // between the writes of a split frame
+
+  VideoStreamer(const FaultPlan& faults, SimTrace& trace, uint32_t seed,
+                std::chrono::steady_clock::time_point start, std::shared_ptr<const CapturedStream> replay);
+  ~VideoStreamer();
+  VideoStreamer(const VideoStreamer&) = delete;
+  VideoStreamer& operator=(const VideoStreamer&) = delete;
+
+  bool Start(std::string* error);
+  void Stop();
+
+  // All thread-safe: called by the simulator's command thread.
+  void AddConnection(int fd);
+  void ResetConnections();  // with a TCP reset
+  void Reboot();            // connections closed, numbering from the start
+  void SetSnapshot(const DroneSnapshot& snapshot);
+
+ private:
+  struct Requests {
+    std::vector<int> added;
+    bool reset = false, reboot = false;
+    DroneSnapshot snapshot;
+  };
+
+  void Run();
+  void TakeRequests();
+  void ProduceFrame(double nowMs);
+  bool MakeTestFrame(std::string* frame);
+  void MakeReplayFrame(std::string* frame, double* nextGapMs);
+  void Wake();
+  uint64_t NowMs() const;
+
+  const FaultPlan& faults_;
+  SimTrace& trace_;
+  std::chrono::steady_clock::time_point start_;
+  std::shared_ptr<const CapturedStream> replay_;
+
+  std::mutex mutex_;
+  Requests requests_;  // guarded by mutex_
+
+  // Owned by the streaming thread.
+  TcpPeers peers_{256 * 1024};
+  DroneSnapshot snapshot_;
+  FrameWriteCutter cutter_;
+  std::unique_ptr<VideoEncoder> encoder_;
+  std::unique_ptr<TestPicture> picture_;
+  int encoderCodec_ = 0;
+  bool encoderFailed_ = false;
+  std::deque<std::pair<double, std::string>> scheduled_;  // writes due at a time
+  uint32_t frameNumber_ = 1;
+  size_t replayIndex_ = 0;
+  double nextFrameMs_ = 0;
+
+  int wakeFd_ = -1;
+  bool stopping_ = false;  // guarded by mutex_
+  std::thread thread_;
+};
+
+}  // namespace ornix::sim
