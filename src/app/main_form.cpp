@@ -157,7 +157,7 @@ QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
   for (const Row& row : rows) {
     MakeLabel(row.captionName, row.caption, 13, 0, SCPanel4)->setGeometry(row.x, row.y, 30, 18);
     LInd[row.valueIndex] = MakeLabel(QString("LInd%1").arg(row.valueIndex), " ", 13, kValueGreen, SCPanel4);
-    LInd[row.valueIndex]->setGeometry(row.x + 30, row.y, 36, 18);
+    LInd[row.valueIndex]->setGeometry(row.x + 32, row.y, 34, 18);
   }
   LInd[5] = MakeLabel("LInd5", " ", 20, kValueGreen, SCPanel4);
   LInd[5]->setGeometry(160, 32, 30, 24);

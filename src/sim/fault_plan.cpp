@@ -35,13 +35,13 @@ const char* FaultHelp() {
          "  merge-frames        video frames are joined with the next at random points\n";
 }
 
-bool FaultPlan::Add(std::string_view spec, std::string* error) {
-  const size_t equals = spec.find('=');
-  const std::string_view name = spec.substr(0, equals);
+bool FaultPlan::Add(std::string_view fault, std::string* error) {
+  const size_t equals = fault.find('=');
+  const std::string_view name = fault.substr(0, equals);
   const bool hasValue = equals != std::string_view::npos;
-  const std::string_view valueText = hasValue ? spec.substr(equals + 1) : std::string_view();
+  const std::string_view valueText = hasValue ? fault.substr(equals + 1) : std::string_view();
   const auto fail = [&](const std::string& why) {
-    *error = "bad fault \"" + std::string(spec) + "\": " + why;
+    *error = "bad fault \"" + std::string(fault) + "\": " + why;
     return false;
   };
 
@@ -86,9 +86,9 @@ bool FaultPlan::TelemetrySilent(uint64_t nowMs) const {
   return false;
 }
 
-bool ParseFaults(const std::vector<std::string>& specs, FaultPlan* plan, std::string* error) {
-  for (const std::string& spec : specs)
-    if (!plan->Add(spec, error)) return false;
+bool ParseFaults(const std::vector<std::string>& faults, FaultPlan* plan, std::string* error) {
+  for (const std::string& fault : faults)
+    if (!plan->Add(fault, error)) return false;
   return true;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Faults the simulator injects on request (--fault SPEC, repeatable), so the ground station's
+// Faults the simulator injects on request (--fault NAME[=VALUE], repeatable), so the ground station's
 // recovery paths can be exercised: telemetry silence, drone reboots, lost or garbled telemetry,
 // a drone that never leaves bootstrap, a missing or short configuration dump, reset connections.
 
@@ -28,13 +28,13 @@ struct FaultPlan {
   bool splitFrames = false;
   bool mergeFrames = false;
 
-  // Adds one "name" or "name=value" spec; false with a message when it is not understood.
-  bool Add(std::string_view spec, std::string* error);
+  // Adds one fault, "name" or "name=value"; false with a message when it is not understood.
+  bool Add(std::string_view fault, std::string* error);
   bool TelemetrySilent(uint64_t nowMs) const;
 };
 
-// Every spec in order; false with the first error.
-bool ParseFaults(const std::vector<std::string>& specs, FaultPlan* plan, std::string* error);
+// Every fault in order; false with the first error.
+bool ParseFaults(const std::vector<std::string>& faults, FaultPlan* plan, std::string* error);
 
 // The names understood, for the help text.
 const char* FaultHelp();

@@ -13,12 +13,12 @@ namespace ornix::sim {
 
 std::string SimUsage() {
   return std::string(
-             "Usage: ornix-sim [--address A] [--trace FILE] [--fault SPEC]... [--seed N] [--video FILE]\n"
+             "Usage: ornix-sim [--address A] [--trace FILE] [--fault F]... [--seed N] [--video FILE]\n"
              "A simulated drone: UDP 5556 commands, UDP 5554 telemetry, TCP 5559 configuration,\n"
              "TCP 5555 video, all on one address.\n"
              "  --address A     IPv4 address to answer on (default 127.0.0.1)\n"
              "  --trace FILE    write every event as one JSON object per line\n"
-             "  --fault SPEC    inject a fault (repeatable), one of:\n") +
+             "  --fault F       inject a fault (repeatable), one of:\n") +
          FaultHelp() +
          "  --seed N        seed of the random faults (default 1)\n"
          "  --video FILE    replay a captured video stream instead of the test picture\n"

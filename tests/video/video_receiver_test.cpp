@@ -2,14 +2,12 @@
 // thread pumped by the test: events and their order, delivery, reconnection, stopping.
 #include "video/video_receiver.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -28,21 +26,6 @@ using testing::ReadCapture;
 using testing::TcpListener;
 
 constexpr uint16_t kPort = 5555;
-
-// Reception threads still running in this process.
-int ReceptionThreads() {
-  int count = 0;
-  DIR* tasks = ::opendir("/proc/self/task");
-  while (const dirent* entry = ::readdir(tasks)) {
-    if (entry->d_name[0] == '.') continue;
-    std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    count += name == VideoReceiver::kThreadName;
-  }
-  ::closedir(tasks);
-  return count;
-}
 
 // Records what reception delivers; any call after `Closed` is set is a fault.
 class RecordingSink final : public FrameSink {
@@ -103,12 +86,14 @@ class VideoReceiverTest : public ::testing::Test {
     if (drone.joinable()) drone.join();
     // A stopped receiver's thread ends once the window thread lets its last hand-over go, and
     // none may outlive the dispatcher it talks to.
-    EXPECT_TRUE(window.RunUntil([] { return ReceptionThreads() == 0; }, 10s))
-        << ReceptionThreads() << " left";
+    EXPECT_TRUE(window.RunUntil([&] { return ThreadsEnded(); }, 10s));
   }
 
   std::unique_ptr<VideoReceiver> StartReceiver(const std::string& address) {
-    auto receiver = std::make_unique<VideoReceiver>(sink, window, [this](SocketEvent event) {
+    // The handler lives as long as the receiver's shared state, which its thread holds to its end.
+    auto life = std::make_shared<int>();
+    threadLives.push_back(life);
+    auto receiver = std::make_unique<VideoReceiver>(sink, window, [this, life](SocketEvent event) {
       events.push_back(event);
       // The window completes the pipeline here: no frame may have been delivered yet.
       if (event == SOCK_DATA) framesAtData = static_cast<int>(sink->Frames());
@@ -122,6 +107,10 @@ class VideoReceiverTest : public ::testing::Test {
   std::vector<SocketEvent> First(size_t n) const {
     return std::vector<SocketEvent>(events.begin(), events.begin() + std::min(n, events.size()));
   }
+  bool ThreadsEnded() const {
+    return std::all_of(threadLives.begin(), threadLives.end(),
+                       [](const auto& life) { return life.expired(); });
+  }
   int Count(SocketEvent event) const {
     return static_cast<int>(std::count(events.begin(), events.end(), event));
   }
@@ -131,6 +120,7 @@ class VideoReceiverTest : public ::testing::Test {
   ManualDispatcher window;
   std::vector<SocketEvent> events;  // window thread (the test's own)
   int framesAtData = -1;
+  std::vector<std::weak_ptr<int>> threadLives;
   std::thread drone;
 };
 
@@ -214,7 +204,7 @@ TEST_F(VideoReceiverTest, WithoutAWindowItReceivesAndDeliversSilently) {
 }
 
 // The drone streams without end; the receiver is destroyed while frames flow. No delivery may
-// follow its destruction, and its thread ends by itself.
+// follow its destruction, and its thread ends by itself, without the window thread's help.
 TEST_F(VideoReceiverTest, DestroyingTheReceiverMidStreamStopsDeliveryAtOnce) {
   TcpListener listener("127.0.4.5", kPort);
   std::atomic<int> droneFd{-1};
@@ -228,15 +218,8 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverMidStreamStopsDeliveryAtOnce) {
   receiver.reset();
   sink->Closed = true;
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  std::string trace;
-  while (std::chrono::steady_clock::now() < deadline) {
-    int n = ReceptionThreads();
-    trace += std::to_string(n);
-    if (trace.size() > 40) break;
-    std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_EQ(trace.find("01"), std::string::npos) << trace;
-  std::printf("TRACE %s\n", trace.c_str());
+  while (!ThreadsEnded() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(ThreadsEnded()) << "the thread needs no window to end";
   EXPECT_EQ(sink->CallsAfterClose(), 0);
   window.RunPending();
   EXPECT_EQ(Count(SOCK_DISCONNECTED), 0);
