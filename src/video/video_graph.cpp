@@ -98,6 +98,64 @@ GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
 
 void DeleteSinkContext(gpointer data) { delete static_cast<std::shared_ptr<SinkContext>*>(data); }
 
+// The size pictures leave the pipeline at: the decoded picture fitted into the video window, so
+// that the scaling is done once, on the compact planar picture, and the window copies pixels
+// 1:1 instead of scaling a four times larger RGB picture again. The window's area comes from the
+// window thread, the decoded size from the streaming thread; either may change at any time.
+class PictureFit {
+ public:
+  explicit PictureFit(GstElement* filter) : filter_(GST_ELEMENT(gst_object_ref(filter))) {}
+  ~PictureFit() { gst_object_unref(filter_); }
+  PictureFit(const PictureFit&) = delete;
+  PictureFit& operator=(const PictureFit&) = delete;
+
+  void SetArea(const QSize& area) {
+    std::lock_guard lock(mutex_);
+    area_ = area;
+    Apply();
+  }
+  void SetPicture(const QSize& picture) {
+    std::lock_guard lock(mutex_);
+    picture_ = picture;
+    Apply();
+  }
+
+ private:
+  // The filter's caps are read when the scaler next negotiates: at once for new decoded caps
+  // (this runs before they reach the scaler), at the next picture after a resize.
+  void Apply() {
+    const QSize fitted = TVideoWindow::PictureRect(area_, picture_).size();
+    if (fitted == applied_) return;
+    applied_ = fitted;
+    GstCaps* caps = gst_caps_new_empty_simple("video/x-raw");
+    // Until both sizes are known the picture passes at its own size.
+    if (!fitted.isEmpty())
+      gst_caps_set_simple(caps, "width", G_TYPE_INT, fitted.width(), "height", G_TYPE_INT, fitted.height(),
+                          nullptr);
+    g_object_set(filter_, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+  }
+
+  std::mutex mutex_;
+  GstElement* filter_;
+  QSize area_;
+  QSize picture_;
+  QSize applied_;
+};
+
+// Streaming thread: the decoder's picture size, as it enters the scaler.
+GstPadProbeReturn OnScalerEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
+  GstCaps* caps = nullptr;
+  gst_event_parse_caps(event, &caps);
+  GstVideoInfo video;
+  if (caps && gst_video_info_from_caps(&video, caps))
+    static_cast<std::shared_ptr<PictureFit>*>(data)->get()->SetPicture(
+        QSize(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video)));
+  return GST_PAD_PROBE_OK;
+}
+
 // The property of videobalance behind each adjustment.
 const char* BalanceProperty(PictureAdjustment adjustment) {
   switch (adjustment) {
@@ -157,6 +215,7 @@ struct VideoGraph::Pipeline {
   GstElement* balance = nullptr;   // held by the pipeline
   std::shared_ptr<BusErrors> errors = std::make_shared<BusErrors>();
   std::shared_ptr<SinkContext> sink;
+  std::shared_ptr<PictureFit> fit;
   std::string decoder;
   bool running = false;
 };
@@ -221,6 +280,7 @@ void VideoGraph::Retire() {
   // The source stops pushing and its receiver is cancelled at once; the pipeline follows on
   // the worker thread.
   current_->source.reset();
+  if (current_->fit) VideoWindow1.SetAreaObserver(nullptr);
   if (current_->pipeline) retirer_->Add(current_->pipeline);
   current_.reset();
 }
@@ -294,20 +354,34 @@ std::string VideoGraph::CompleteGraph() {
   ConfigureDecoder(decoder);
   graph.decoder = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(gst_element_get_factory(decoder)));
 
-  GstElement* convertIn = gst_element_factory_make("videoconvert", nullptr);
+  // Scaled to the window's picture size while still planar YUV, adjusted there (videobalance
+  // works in place on YUV, on no more pixels than are shown), converted to RGB last, at the
+  // size painted. Each step on one thread: on two cores, waking helpers costs more than it saves.
+  GstElement* scale = gst_element_factory_make("videoscale", nullptr);
+  GstElement* fitted = gst_element_factory_make("capsfilter", nullptr);
   GstElement* balance = gst_element_factory_make("videobalance", nullptr);
-  GstElement* convertOut = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  GstElement* added[] = {decoder, convertIn, balance, convertOut, sink};
+  GstElement* added[] = {decoder, scale, fitted, balance, convert, sink};
   for (GstElement* element : added) {
     if (element) continue;
     for (GstElement* made : added)
       if (made) gst_object_unref(gst_object_ref_sink(made));
-    return PipelineError("A video element is missing (videoconvert, videobalance or appsink)",
+    return PipelineError("A video element is missing (videoscale, videoconvert, videobalance or appsink)",
                          GST_CORE_ERROR_MISSING_PLUGIN);
   }
   for (GstElement* element : added) gst_bin_add(GST_BIN(graph.pipeline), element);
   graph.balance = balance;
+  // Bilinear, no borders: the window draws the letterbox bars itself.
+  g_object_set(scale, "n-threads", 1u, "add-borders", FALSE, nullptr);
+  g_object_set(convert, "n-threads", 1u, nullptr);
+  graph.fit = std::make_shared<PictureFit>(fitted);
+  GstPad* scaleIn = gst_element_get_static_pad(scale, "sink");
+  gst_pad_add_probe(scaleIn, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnScalerEvent,
+                    new std::shared_ptr<PictureFit>(graph.fit),
+                    [](gpointer data) { delete static_cast<std::shared_ptr<PictureFit>*>(data); });
+  gst_object_unref(scaleIn);
+  VideoWindow1.SetAreaObserver([fit = graph.fit](const QSize& area) { fit->SetArea(area); });
 
   // Never wait for a clock, keep only the newest picture, and do not hold the state change
   // for a first picture that a live source may take a while to send.
@@ -322,7 +396,7 @@ std::string VideoGraph::CompleteGraph() {
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<SinkContext>(graph.sink),
                              DeleteSinkContext);
 
-  GstElement* chain[] = {graph.source->Output().AppSrc(), decoder, convertIn, balance, convertOut, sink};
+  GstElement* chain[] = {graph.source->Output().AppSrc(), decoder, scale, fitted, balance, convert, sink};
   for (size_t i = 0; i + 1 < std::size(chain); ++i) {
     const GstPadLinkReturn linked = LinkPads(chain[i], chain[i + 1]);
     if (linked != GST_PAD_LINK_OK)

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 
 namespace ornix {
 
@@ -53,6 +54,21 @@ QRect TVideoWindow::PictureRect(const QSize& area, const QSize& picture) {
   return QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
 }
 
+QSize TVideoWindow::DeviceArea() const {
+  const qreal ratio = devicePixelRatioF();
+  return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+void TVideoWindow::SetAreaObserver(AreaObserver observer) {
+  areaObserver_ = std::move(observer);
+  if (areaObserver_) areaObserver_(DeviceArea());
+}
+
+void TVideoWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (areaObserver_) areaObserver_(DeviceArea());
+}
+
 void TVideoWindow::ShowNewest() {
   std::optional<VideoPicture> picture = mailbox_->Take();
   if (!picture) return;
@@ -73,7 +89,9 @@ void TVideoWindow::paintEvent(QPaintEvent*) {
   const QRegion bars = QRegion(rect()).subtracted(QRegion(target));
   for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
 
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != picture_.Image.size());
+  // A picture already scaled to the device area is copied pixel for pixel.
+  const QSize deviceTarget = PictureRect(DeviceArea(), picture_.Image.size()).size();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, deviceTarget != picture_.Image.size());
   painter.drawImage(target, picture_.Image);
 
   if (!overlay_.isNull() && overlayAlpha_ > 0 && overlayRect_.Right > overlayRect_.Left &&

@@ -64,8 +64,16 @@ class TVideoWindow : public QWidget {
   // The picture's place in a widget of `area` size: as large as fits, aspect kept, centred.
   static QRect PictureRect(const QSize& area, const QSize& picture);
 
+  // The widget's size in device pixels. The decoding side scales each picture to fit it, so
+  // painting is a plain copy; a picture of any other size is still scaled here.
+  QSize DeviceArea() const;
+  // Called on the window thread with the new device area at each resize, and at once.
+  using AreaObserver = std::function<void(const QSize& area)>;
+  void SetAreaObserver(AreaObserver observer);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend class PictureMailbox;
@@ -76,6 +84,7 @@ class TVideoWindow : public QWidget {
   bool pictureIsNew_ = false;
   uint64_t painted_ = 0;
   PaintObserver observer_;
+  AreaObserver areaObserver_;
   FrameLatency latency_;
 
   QImage overlay_;

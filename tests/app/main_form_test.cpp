@@ -18,6 +18,7 @@
 #include "app/caption_button.h"
 #include "app/types_and_vars.h"
 #include "support/fake_clock.h"
+#include "support/loopback.h"
 
 namespace ornix {
 namespace {
@@ -152,6 +153,57 @@ TEST_F(MainFormTest, AValueThatDoesNotConvertIsReportedOncePerDumpAndStopsTheLoa
   form.ClearConfigText();  // a fresh dump is requested
   form.ApplyConfigDump(Dump("129", "high"));
   EXPECT_EQ(OpenMessageBoxes(form), 2);
+}
+
+std::string Fixture(const char* name) {
+  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A loopback drone that answers the telemetry wake-up with a captured datagram.
+class MainFormWithDroneTest : public ::testing::Test {
+ protected:
+  static DroneEndpoints Drone() {
+    DroneEndpoints endpoints;
+    endpoints.Host = "127.0.6.20";
+    return endpoints;
+  }
+  SystemClock clock;
+  SystemSleeper sleeper;
+  TypesAndVars vars{clock, sleeper, NumberFormat{',', ':'}, Drone(), "/tmp"};
+  testing::UdpListener telemetry{"127.0.6.20", DroneEndpoints::kNavdataPort};
+  testing::UdpListener commands{"127.0.6.20", DroneEndpoints::kCommandPort};
+};
+
+TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheSession) {
+  TMainForm form(vars);
+  const std::string flying = Fixture("navdata-demo-flying.bin");
+  ASSERT_EQ(flying.size(), 500u);
+  // The first timer tick creates the telemetry socket, which sends its one-byte wake-up.
+  std::optional<std::string> wakeUp;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (wakeUp = telemetry.Receive(std::chrono::milliseconds(1))).has_value(); }, 3000));
+  EXPECT_EQ(*wakeUp, std::string(1, '\x01'));
+  // A drone streams: the datagram that starts the link is not decoded, a later one is.
+  auto* battery = form.findChild<QLabel*>("LInd0");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        telemetry.ReplyToLastSender(flying);
+        return battery->text() == "76";
+      },
+      3000))
+      << battery->text().toStdString();
+  EXPECT_EQ(form.findChild<QLabel*>("LInd1")->text(), "0,5") << "altitude 534 mm, the user's decimal comma";
+  EXPECT_TRUE(vars.Navdata.State().Flying());
+
+  // The datagram started the link: the next tick runs the session start-up on the command port.
+  bool sessionSeen = false;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        while (auto line = commands.Receive(std::chrono::milliseconds(1)))
+          sessionSeen |= *line == "AT*CONFIG=1,\"custom:session_id\",\"b2989bb7\"\r";
+        return sessionSeen;
+      },
+      3000));
 }
 
 }  // namespace
