@@ -179,6 +179,7 @@ struct Result {
   size_t frames = 0;
   VideoStats stats;
   std::vector<double> latenciesMs;
+  QSize pictureSize;  // of the last picture painted
   double cpuPerFrameMs = 0;
   double plainDecodePerFrameMs = 0;
   std::map<std::string, double> threadCpuMsPerFrame;  // threads that did work during the run
@@ -193,6 +194,7 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
   std::vector<double>& latencies = result.latenciesMs;
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t paintedNs) {
     if (picture.ArrivalNs) latencies.push_back(static_cast<double>(paintedNs - picture.ArrivalNs) / 1e6);
+    result.pictureSize = picture.Image.size();
   });
 
   const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, true);
@@ -235,11 +237,11 @@ void Print(const char* name, const Result& r, double medianTarget) {
   const double p95 = Percentile(r.latenciesMs, 95);
   const double ratio = r.plainDecodePerFrameMs > 0 ? r.cpuPerFrameMs / r.plainDecodePerFrameMs : 0;
   std::printf("%s\n", name);
-  std::printf("  frames sent %zu, delivered %llu, decoded %llu, painted %llu, lost %lld\n", r.frames,
-              static_cast<unsigned long long>(r.stats.Delivered),
-              static_cast<unsigned long long>(r.stats.Decoded),
-              static_cast<unsigned long long>(r.latenciesMs.size()),
-              static_cast<long long>(r.frames) - static_cast<long long>(r.stats.Decoded));
+  std::printf(
+      "  frames sent %zu, delivered %llu, decoded %llu, painted %llu (at %dx%d), lost %lld\n", r.frames,
+      static_cast<unsigned long long>(r.stats.Delivered), static_cast<unsigned long long>(r.stats.Decoded),
+      static_cast<unsigned long long>(r.latenciesMs.size()), r.pictureSize.width(), r.pictureSize.height(),
+      static_cast<long long>(r.frames) - static_cast<long long>(r.stats.Decoded));
   std::printf(
       "  latency arrival->painted: median %.2f ms (target < %.0f), p95 %.2f ms (target < 20), max %.2f ms\n",
       median, medianTarget, p95, Percentile(r.latenciesMs, 100));

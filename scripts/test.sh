@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, integration, window (offscreen) and end-to-end
 # (Xvfb). The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer.
-# The receivers' tests run once more under ThreadSanitizer.
+# The receivers' tests run once more under ThreadSanitizer, and every parser's fuzzer runs briefly.
 # Everything runs in a private network namespace with only loopback, where the machine allows it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,6 +28,9 @@ isolated ctest --test-dir build-asan -L unit -j "$jobs" --output-on-failure
 
 echo "== receiver tests under ThreadSanitizer"
 ./scripts/tsan-receivers.sh build-tsan
+
+echo "== every parser under libFuzzer with AddressSanitizer, 10 s each"
+./scripts/fuzz.sh 10 | tail -1
 
 echo "== all tests"
 isolated ./scripts/with-xvfb.sh ctest --test-dir build -j "$jobs" --output-on-failure

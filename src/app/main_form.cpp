@@ -24,6 +24,7 @@
 #include "video/display_form.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
+#include "video/video_stats.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -113,6 +114,12 @@ TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
   PeriodicCmdTimer->setObjectName("PeriodicCmdTimer");
   PeriodicCmdTimer->setInterval(kTickRunning);
   connect(PeriodicCmdTimer, &QTimer::timeout, this, &TMainForm::PeriodicCmdTimerTimer);
+  VideoStatsTimer = new QTimer(this);
+  VideoStatsTimer->setInterval(1000);
+  connect(VideoStatsTimer, &QTimer::timeout, this, [this] {
+    if (videoGraph_->Running()) vars_.Log(kLogTcp5555Video, VideoStatsLine(videoGraph_->Stats()));
+  });
+  VideoStatsTimer->start();
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 
   DebugForm = new TDebugForm(vars_.Log, this);

@@ -87,6 +87,7 @@ class TMainForm : public QMainWindow, public LinkWindow {
   bool configErrorReported_ = false;  // one report per dump, however many chunks re-parse it
 
   QTimer* PeriodicCmdTimer;
+  QTimer* VideoStatsTimer;  // the video statistics line, once a second while video runs
   TVideoWindow* VideoWindow1;
   std::unique_ptr<VideoGraph> videoGraph_;
   QProgressBar* BarWIFI;

@@ -87,4 +87,6 @@ VideoFormat TBCH264LiveSource::Format() const { return receiver_->Format(); }
 
 void TBCH264LiveSource::ApplyFormat() { OutputPin->SetFormat(Format()); }
 
+VideoReceptionCounts TBCH264LiveSource::ReceptionCounts() const { return receiver_->Counts(); }
+
 }  // namespace ornix

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "link/socket_event.h"
+#include "video/frame_gate.h"
 #include "video/frame_sink.h"
 
 typedef struct _GstElement GstElement;
@@ -72,6 +73,7 @@ class TBCH264LiveSource {
   // Window thread, after the first frame was reported: offer the stream's own format.
   void ApplyFormat();
   VideoFormat Format() const;
+  VideoReceptionCounts ReceptionCounts() const;
 
   LiveSourceOutput& Output() { return *OutputPin; }
 

@@ -218,6 +218,7 @@ struct VideoGraph::Pipeline {
   std::shared_ptr<PictureFit> fit;
   std::string decoder;
   bool running = false;
+  uint64_t paintedBefore = 0;  // the window's count when this source started
 };
 
 // Takes pipelines down on a thread of its own: a pipeline going to NULL waits for its streaming
@@ -298,6 +299,7 @@ std::string VideoGraph::BStartVideo(const std::string& address, WindowDispatcher
   };
   current_ = std::make_unique<Pipeline>();
   Pipeline& graph = *current_;
+  graph.paintedBefore = VideoWindow1.PaintedCount();
   graph.source = std::make_unique<TBCH264LiveSource>(dispatcher, std::move(filtered));
   // A bad address must not leave the receiver on its default drone address.
   if (!graph.source->SetAddress(address)) return "Invalid video address \"" + address + "\"";
@@ -425,10 +427,11 @@ std::string VideoGraph::DecoderName() const { return current_ ? current_->decode
 VideoStats VideoGraph::Stats() {
   VideoStats stats;
   if (current_) {
+    stats.Reception = current_->source->ReceptionCounts();
     stats.Delivered = current_->source->Output().DeliveredCount();
     if (current_->sink) stats.Decoded = current_->sink->decoded;
+    stats.Shown = VideoWindow1.PaintedCount() - current_->paintedBefore;
   }
-  stats.Shown = VideoWindow1.PaintedCount();
   stats.LatencyMedianMs = VideoWindow1.LatencyMedianMs();
   return stats;
 }

@@ -9,19 +9,13 @@
 
 #include "link/socket_event.h"
 #include "video/picture_adjust.h"
+#include "video/video_stats.h"
 
 namespace ornix {
 
 class DebugLog;
 class TVideoWindow;
 class WindowDispatcher;
-
-struct VideoStats {
-  uint64_t Delivered = 0;      // frames pushed into the current pipeline
-  uint64_t Decoded = 0;        // pictures out of its decoder
-  uint64_t Shown = 0;          // pictures painted by the window since it was made
-  double LatencyMedianMs = 0;  // arrival to screen, median over the last second
-};
 
 // What the window does after a video socket event.
 struct VideoSocketResult {

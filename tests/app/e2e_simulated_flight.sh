@@ -25,7 +25,10 @@ done
 for line in "U5554i : Tag0 data received" "T5559i : string received" "T5555v : video stream received"; do
   seen "$line" || { echo "missing in the log: $line"; tail -20 "$log"; exit 1; }
 done
-sleep 2  # a few telemetry refreshes and video frames
+sleep 2  # a few telemetry refreshes and video frames, and a statistics line
+stats=$(grep -a "T5555v : stats " "$log" | tail -1)
+echo "$stats"
+echo "$stats" | grep -Eq "decoded=[1-9][0-9]* shown=[1-9]" || { echo "no video statistics with decoded and shown pictures"; exit 1; }
 import -window root "$out/simulated-flight.png"
 spread=$(convert "$out/simulated-flight.png" -colorspace gray -format '%[fx:standard_deviation]' info:)
 echo "screenshot: $out/simulated-flight.png (grey spread $spread)"

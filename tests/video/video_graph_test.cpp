@@ -240,6 +240,33 @@ TEST_F(VideoGraphTest, RestartMakesAFreshSourceThatLearnsTheNewFormat) {
   testing::CloseSocket(second);
 }
 
+TEST_F(VideoGraphTest, PicturesArriveScaledToTheWindowAndFollowItsResizes) {
+  const std::string stream = testing::ReadCapture("video-h264-517frames.pave");
+  const auto frames = testing::WalkChain(stream);
+  QSize lastPicture;
+  window.SetPaintObserver([&](const VideoPicture& picture, int64_t) { lastPicture = picture.Image.size(); });
+  window.resize(400, 300);  // the 640 x 360 picture fits at 400 x 225
+  testing::TcpListener drone("127.0.4.54", 5555);
+  ASSERT_EQ(Start("127.0.4.54:5555"), "");
+  const int fd = AcceptWhenConnected(drone);
+  Send(fd, stream, frames, 10);
+  EXPECT_TRUE(Pump([&] { return lastPicture == QSize(400, 225); }))
+      << lastPicture.width() << "x" << lastPicture.height();
+
+  // Larger than the picture, and bars left and right.
+  window.resize(1000, 450);
+  std::string rest = stream.substr(frames[9].PayloadOffset + frames[9].PayloadSize);
+  auto restFrames = testing::WalkChain(rest);
+  Send(fd, rest, restFrames, 10);
+  EXPECT_TRUE(Pump([&] { return lastPicture == QSize(800, 450); }))
+      << lastPicture.width() << "x" << lastPicture.height();
+  const QImage shot = window.grab().toImage();
+  EXPECT_EQ(shot.pixelColor(50, 225), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(950, 225), QColor(Qt::black));
+  window.SetPaintObserver(nullptr);
+  testing::CloseSocket(fd);
+}
+
 TEST_F(VideoGraphTest, BadAddressStartsNoReceiver) {
   EXPECT_EQ(Start("127.0.4.53"), "Invalid video address \"127.0.4.53\"");
   EXPECT_FALSE(Pump([&] { return !events.empty(); }, 300ms));

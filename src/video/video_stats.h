@@ -1,0 +1,23 @@
+#pragma once
+// The once-a-second video statistics line of the debug log, read by pilots and tests.
+
+#include <cstdint>
+#include <string>
+
+#include "video/frame_gate.h"
+
+namespace ornix {
+
+// Counts since the current source started, and the median latency of the last second.
+struct VideoStats {
+  VideoReceptionCounts Reception;  // frames cut from the stream, passed on, dropped; garbage bytes
+  uint64_t Delivered = 0;          // frames pushed into the pipeline
+  uint64_t Decoded = 0;            // pictures out of its decoder
+  uint64_t Shown = 0;              // pictures painted
+  double LatencyMedianMs = 0;      // frame's last byte read to painted
+};
+
+// "T5555v : stats received=N delivered=N gap-dropped=N garbage-bytes=N decoded=N shown=N latency-ms=X"
+std::string VideoStatsLine(const VideoStats& stats);
+
+}  // namespace ornix
