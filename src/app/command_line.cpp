@@ -60,13 +60,15 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--drone") {
       if (!needsValue(value)) return {std::nullopt, "ornix-flight: --drone needs an address"};
       if (!IsDottedIPv4(value))
-        return {std::nullopt, "ornix-flight: invalid drone address '" + value + "' (expected IPv4, e.g. 192.168.1.1)"};
+        return {std::nullopt,
+                "ornix-flight: invalid drone address '" + value + "' (expected IPv4, e.g. 192.168.1.1)"};
       options.droneHost = value;
       droneGiven = true;
     } else if (arg == "--settings-dir") {
       if (!needsValue(value)) return {std::nullopt, "ornix-flight: --settings-dir needs a folder"};
       if (!IsWritableFolder(value))
-        return {std::nullopt, "ornix-flight: settings folder '" + value + "' does not exist or is not writable"};
+        return {std::nullopt,
+                "ornix-flight: settings folder '" + value + "' does not exist or is not writable"};
       options.settingsDir = value;
     } else if (arg == "--log") {
       if (!needsValue(value) || value.empty()) return {std::nullopt, "ornix-flight: --log needs a file name"};
@@ -74,7 +76,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--log-channels") {
       if (!needsValue(value)) return {std::nullopt, "ornix-flight: --log-channels needs a mask"};
       const auto mask = ParseMask(value);
-      if (!mask) return {std::nullopt, "ornix-flight: invalid log channel mask '" + value + "' (expected 0..31)"};
+      if (!mask)
+        return {std::nullopt, "ornix-flight: invalid log channel mask '" + value + "' (expected 0..31)"};
       options.logChannels = *mask;
       channelsGiven = true;
     } else {

@@ -70,7 +70,8 @@ void TDebugForm::SCButton1Click() {
   QFileDialog dialog(this, "Debug log file", QString(), "text file (*.log);;all files (*)");
   dialog.setDefaultSuffix("log");
   dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before an existing file is overwritten
-  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) ChooseFile(dialog.selectedFiles().first());
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    ChooseFile(dialog.selectedFiles().first());
 }
 
 void TDebugForm::ChooseFile(const QString& fileName) {
@@ -85,7 +86,8 @@ void TDebugForm::SCButton2Click() {
     if (checks_[i]->isChecked()) mask |= static_cast<uint8_t>(1u << i);
   const std::string fileName = log_.LogFileName;
   if (!log_.Restart(fileName, mask)) {
-    QMessageBox::critical(this, "Error", QString("Cannot create file %1").arg(QString::fromStdString(fileName)));
+    QMessageBox::critical(this, "Error",
+                          QString("Cannot create file %1").arg(QString::fromStdString(fileName)));
     return;
   }
   close();

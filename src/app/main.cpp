@@ -23,8 +23,9 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   const ornix::NumberFormat format = ornix::NumberFormat::FromLocale();
   std::setlocale(LC_NUMERIC, "C");
 
-  const std::string settings = ornix::ResolveSettingsFolder(
-      options.settingsDir, QCoreApplication::applicationDirPath().toStdString(), QDir::homePath().toStdString());
+  const std::string settings =
+      ornix::ResolveSettingsFolder(options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
+                                   QDir::homePath().toStdString());
   ornix::SystemClock clock;
   ornix::SystemSleeper sleeper;
   ornix::DroneEndpoints endpoints;

@@ -1,12 +1,12 @@
 #include "app/main_form.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolTip>
@@ -30,12 +30,12 @@
 namespace ornix {
 namespace {
 
-constexpr uint32_t kPadIdle = 15117725;       // RGB 157, 173, 230
-constexpr uint32_t kTakeOffIdle = 12713647;   // RGB 175, 254, 193
+constexpr uint32_t kPadIdle = 15117725;        // RGB 157, 173, 230
+constexpr uint32_t kTakeOffIdle = 12713647;    // RGB 175, 254, 193
 constexpr uint32_t kEmergencyIdle = 10327551;  // RGB 255, 149, 157
-constexpr uint32_t kSwitchOff = 13616584;     // light grey
-constexpr uint32_t kSwitchOn = 7924320;       // green
-constexpr uint32_t kValueGreen = 16384;       // dark green
+constexpr uint32_t kSwitchOff = 13616584;      // light grey
+constexpr uint32_t kSwitchOn = 7924320;        // green
+constexpr uint32_t kValueGreen = 16384;        // dark green
 constexpr int kHelpHintMs = 200000;
 
 const char* const kHelpText =
@@ -128,8 +128,8 @@ TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
   DisplayForm = new TDisplayForm(
       *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },
-      vars_.SettingsFolder + "/onscreendisp.ini", [this](const QString& message) { ShowError("Error", message); },
-      this);
+      vars_.SettingsFolder + "/onscreendisp.ini",
+      [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
 
   FormCreate();
@@ -158,7 +158,7 @@ QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
     int x, y;
   };
   const Row rows[] = {
-      {"LBat", "Bat", 0, 4, 12}, {"LH", "Alt", 1, 66, 12}, {"Label3", "Hdg", 4, 128, 12},
+      {"LBat", "Bat", 0, 4, 12}, {"LH", "Alt", 1, 66, 12},  {"Label3", "Hdg", 4, 128, 12},
       {"LVV", "Vx", 2, 4, 34},   {"LVH", "Vy ", 3, 66, 34},
   };
   for (const Row& row : rows) {
@@ -210,17 +210,17 @@ QWidget* TMainForm::BuildActionPanel(QWidget* parent) {
     QRect geometry;
   };
   const Place places[] = {
-      {"", {0, 3, 52, 54}},                   // take-off / land, captioned at creation
-      {"emerg.", {56, 3, 52, 54}},            //
-      {"trim", {112, 3, 56, 25}},             //
-      {"cam h/v", {172, 3, 56, 25}},          //
-      {"no hover", {112, 32, 56, 25}},        //
-      {"comb yaw", {172, 32, 56, 25}},        //
-      {"record", {232, 3, 56, 25}},           //
-      {"\u2191", {309, 4, 18, 18}},           // flip forward
-      {"\u2193", {309, 40, 18, 18}},          // flip backward
-      {"\u2190", {290, 22, 18, 18}},          // flip left
-      {"\u2192", {328, 22, 18, 18}},          // flip right
+      {"", {0, 3, 52, 54}},             // take-off / land, captioned at creation
+      {"emerg.", {56, 3, 52, 54}},      //
+      {"trim", {112, 3, 56, 25}},       //
+      {"cam h/v", {172, 3, 56, 25}},    //
+      {"no hover", {112, 32, 56, 25}},  //
+      {"comb yaw", {172, 32, 56, 25}},  //
+      {"record", {232, 3, 56, 25}},     //
+      {"\u2191", {309, 4, 18, 18}},     // flip forward
+      {"\u2193", {309, 40, 18, 18}},    // flip backward
+      {"\u2190", {290, 22, 18, 18}},    // flip left
+      {"\u2192", {328, 22, 18, 18}},    // flip right
   };
   for (int j = 0; j < 11; ++j) {
     BB[j] = new CaptionButton(QString("BB%1_").arg(j), SCPanel3);
@@ -382,7 +382,8 @@ void TMainForm::WMNavdataSocket(SocketEvent code) {
       break;
     case SOCK_DATA:
       supervisor_.NavdataArrived();
-      if (const auto shown = vars_.Navdata.HandleDatagram(vars_.Link.NavSocket->Stream(), vars_.clock.TickCount()))
+      if (const auto shown =
+              vars_.Navdata.HandleDatagram(vars_.Link.NavSocket->Stream(), vars_.clock.TickCount()))
         ShowIndicators(*shown);
       break;
   }
@@ -415,7 +416,8 @@ void TMainForm::WMConfigSocket(SocketEvent code) {
 namespace ornix {
 
 void TMainForm::ShowIndicators(const NavIndicators& shown) {
-  const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2, &shown.LInd3, &shown.LInd4, &shown.LInd5};
+  const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2,
+                                &shown.LInd3, &shown.LInd4, &shown.LInd5};
   for (int i = 0; i < 6; ++i) {
     LInd[i]->setText(QString::fromStdString(*texts[i]));
     LInd[i]->repaint();

@@ -7,9 +7,9 @@
 #include "base/clock.h"
 #include "base/debug_log.h"
 #include "base/number_format.h"
-#include "link/drone_endpoints.h"
 #include "config/config_dump.h"
 #include "config/config_table.h"
+#include "link/drone_endpoints.h"
 #include "link/link_supervisor.h"
 #include "link/navdata.h"
 
@@ -35,11 +35,11 @@ struct TypesAndVars {
   const std::string SettingsFolder;
 
   LinkState Link;
-  NavdataDecoder Navdata;          // the drone state, from telemetry
-  ConfigTable Config;              // the drone's configuration as last read
+  NavdataDecoder Navdata;            // the drone state, from telemetry
+  ConfigTable Config;                // the drone's configuration as last read
   ConfigTextAccumulator ConfigText;  // the dump being received
-  bool ControlEnabled = false;   // the START / Stop Control switch
-  uint32_t ControlStartTick = 0;  // when control was last switched on
+  bool ControlEnabled = false;       // the START / Stop Control switch
+  uint32_t ControlStartTick = 0;     // when control was last switched on
 };
 
 }  // namespace ornix

@@ -17,7 +17,8 @@ void DebugLog::Close() {
 bool DebugLog::Restart(const std::string& fileName, uint8_t mask) {
   Close();
   LogFileName = fileName;
-  LogStream = fileName.empty() ? -1 : ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  LogStream =
+      fileName.empty() ? -1 : ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   LogMask = LogStream >= 0 ? mask : 0;
   return LogStream >= 0;
 }
@@ -27,8 +28,8 @@ void DebugLog::Write(std::string_view message) {
   const TimeOfDay t = clock_.LocalTimeOfDay();
   char stamp[32];
   const char s = format_.timeSeparator;
-  const int n = std::snprintf(stamp, sizeof stamp, "%02d%c%02d%c%02d%c%03d ", t.hour, s, t.minute, s, t.second,
-                              s, t.millisecond);
+  const int n = std::snprintf(stamp, sizeof stamp, "%02d%c%02d%c%02d%c%03d ", t.hour, s, t.minute, s,
+                              t.second, s, t.millisecond);
   std::string line;
   line.reserve(static_cast<size_t>(n) + message.size() + 2);
   line.append(stamp, static_cast<size_t>(n)).append(message).append("\r\n");

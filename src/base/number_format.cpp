@@ -92,7 +92,8 @@ std::optional<float> ParseFloatText(std::string_view input, const NumberFormat& 
   if (digits.empty() || digits.front() == '+' || digits == ".") return std::nullopt;
   float value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value)) return std::nullopt;
+  if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
+    return std::nullopt;
   return value;
 }
 

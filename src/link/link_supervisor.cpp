@@ -2,7 +2,6 @@
 
 #include <string>
 
-
 namespace ornix {
 namespace {
 
@@ -49,7 +48,8 @@ void LinkSupervisor::RecreateTelemetryAndCommandSockets() {
   state_.NavSocket = window_.CreateNavSocket();
   log_(kLogUdp5554In, "T5554i : socket created and thread started");
   state_.Channel.CmdSocket.reset();
-  state_.Channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(endpoints_.Host, DroneEndpoints::kCommandPort);
+  state_.Channel.CmdSocket =
+      std::make_unique<TMyUDPSendSocket>(endpoints_.Host, DroneEndpoints::kCommandPort);
   log_(kLogUdp5554In, "T5556o : attempt to create socket");
   window_.SetCmdTimerInterval(kTickWaitingForTelemetry);
   state_.ConfigRequestPending = false;

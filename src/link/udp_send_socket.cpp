@@ -26,7 +26,8 @@ TMyUDPSendSocket::~TMyUDPSendSocket() {
 
 void TMyUDPSendSocket::SendText(std::string_view text) {
   if (!Connected) return;
-  [[maybe_unused]] const ssize_t sent = ::send(socket_, text.data(), text.size(), MSG_DONTROUTE | MSG_NOSIGNAL);
+  [[maybe_unused]] const ssize_t sent =
+      ::send(socket_, text.data(), text.size(), MSG_DONTROUTE | MSG_NOSIGNAL);
 }
 
 }  // namespace ornix

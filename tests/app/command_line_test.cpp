@@ -33,10 +33,15 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RejectsBadInputWithOneClearLine) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--drone", "192.168.1"},   {"--drone", "drone.local"}, {"--drone"},
-      {"--log-channels", "32"},   {"--log", "x", "--log-channels", "-1"},
-      {"--log", "x", "--log-channels", "7x"}, {"--log-channels", "3"},
-      {"--settings-dir", "/nonexistent-ornix"}, {"--simulate", "--drone", "127.0.0.2"},
+      {"--drone", "192.168.1"},
+      {"--drone", "drone.local"},
+      {"--drone"},
+      {"--log-channels", "32"},
+      {"--log", "x", "--log-channels", "-1"},
+      {"--log", "x", "--log-channels", "7x"},
+      {"--log-channels", "3"},
+      {"--settings-dir", "/nonexistent-ornix"},
+      {"--simulate", "--drone", "127.0.0.2"},
       {"--frobnicate"},
   };
   for (const auto& args : bad) {

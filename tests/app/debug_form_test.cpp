@@ -41,9 +41,9 @@ class DebugFormTest : public ::testing::Test {
   DebugLog log{clock, NumberFormat{}};
   TDebugForm form{log, nullptr};
   QString messageText;
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("ornix-debugform-" + std::to_string(::getpid()) + ".log"))
-                         .string();
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("ornix-debugform-" + std::to_string(::getpid()) + ".log"))
+          .string();
 };
 
 TEST_F(DebugFormTest, ChannelsAreDisabledUntilAFileIsChosenThenOkStartsTheLog) {

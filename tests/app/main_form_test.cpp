@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/caption_button.h"
 #include "app/types_and_vars.h"
@@ -136,7 +135,8 @@ TEST_F(MainFormTest, ALoadedConfigurationEnablesItsMenusAndStartsTheVideoOncePer
   std::stringstream text;
   text << in.rdbuf();
   size_t starts = 0;
-  for (size_t at = 0; (at = text.str().find("request to start video source filter", at)) != std::string::npos; ++at)
+  for (size_t at = 0; (at = text.str().find("request to start video source filter", at)) != std::string::npos;
+       ++at)
     ++starts;
   EXPECT_EQ(starts, 1u) << "the same codec twice starts the video once";
   std::filesystem::remove(log);
@@ -181,7 +181,8 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
   ASSERT_EQ(flying.size(), 500u);
   // The first timer tick creates the telemetry socket, which sends its one-byte wake-up.
   std::optional<std::string> wakeUp;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (wakeUp = telemetry.Receive(std::chrono::milliseconds(1))).has_value(); }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (wakeUp = telemetry.Receive(std::chrono::milliseconds(1))).has_value(); }, 3000));
   EXPECT_EQ(*wakeUp, std::string(1, '\x01'));
   // A drone streams: the datagram that starts the link is not decoded, a later one is.
   auto* battery = form.findChild<QLabel*>("LInd0");

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 
-
 namespace ornix {
 namespace {
 
@@ -32,8 +31,8 @@ std::string ReadFile(const std::string& path) {
 class DebugLogTest : public ::testing::Test {
  protected:
   std::string path = (std::filesystem::temp_directory_path() /
-                       ("ornix-log-" + std::to_string(::getpid()) + "-" +
-                        ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
+                      ("ornix-log-" + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
                          .string();
   void TearDown() override { std::filesystem::remove(path); }
 };

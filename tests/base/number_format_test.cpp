@@ -16,10 +16,22 @@ struct ParseCase {
 
 TEST(ParseFloatText, AcceptsEitherDecimalMarkWhateverTheLocale) {
   const ParseCase cases[] = {
-      {"0.52", '.', 0.52f},   {"0,52", '.', 0.52f},   {"0.52", ',', 0.52f},   {"0,52", ',', 0.52f},
-      {"-1.5", ',', -1.5f},   {"3000", '.', 3000.0f}, {" 2.5 ", '.', 2.5f},   {"2.0943952e-01", ',', 0.20943952f},
-      {"+7", '.', 7.0f},      {"", '.', std::nullopt}, {"abc", '.', std::nullopt}, {"1.2.3", '.', std::nullopt},
-      {"1,2.3", ',', std::nullopt}, {"1.5x", ',', std::nullopt}, {"nan", '.', std::nullopt}, {".", '.', std::nullopt},
+      {"0.52", '.', 0.52f},
+      {"0,52", '.', 0.52f},
+      {"0.52", ',', 0.52f},
+      {"0,52", ',', 0.52f},
+      {"-1.5", ',', -1.5f},
+      {"3000", '.', 3000.0f},
+      {" 2.5 ", '.', 2.5f},
+      {"2.0943952e-01", ',', 0.20943952f},
+      {"+7", '.', 7.0f},
+      {"", '.', std::nullopt},
+      {"abc", '.', std::nullopt},
+      {"1.2.3", '.', std::nullopt},
+      {"1,2.3", ',', std::nullopt},
+      {"1.5x", ',', std::nullopt},
+      {"nan", '.', std::nullopt},
+      {".", '.', std::nullopt},
   };
   for (const auto& c : cases) {
     const auto value = ParseFloatText(c.text, c.separator == '.' ? kDot : kComma);

@@ -1,5 +1,4 @@
 #include "link/at_channel.h"
-#include "link/drone_endpoints.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/drone_endpoints.h"
 #include "support/fake_clock.h"
 #include "support/loopback.h"
 

@@ -25,17 +25,20 @@ using testing::UdpListener;
 // The main window as the supervisor sees it, with real receivers on a loopback address.
 class RecordingWindow : public LinkWindow {
  public:
-  RecordingWindow(std::string host, ManualDispatcher& dispatcher) : host_(std::move(host)), dispatcher_(dispatcher) {}
+  RecordingWindow(std::string host, ManualDispatcher& dispatcher)
+      : host_(std::move(host)), dispatcher_(dispatcher) {}
   void SetCmdTimerInterval(uint32_t ms) override { interval = ms; }
   void ShowWifiQuality(uint32_t quality) override { wifi = std::to_string(quality); }
   void BlankWifiQuality() override { wifi = " "; }
   std::unique_ptr<TMyUDPSocket> CreateNavSocket() override {
     ++navSockets;
-    return std::make_unique<TMyUDPSocket>(host_, DroneEndpoints::kNavdataPort, dispatcher_, [](SocketEvent) {});
+    return std::make_unique<TMyUDPSocket>(host_, DroneEndpoints::kNavdataPort, dispatcher_,
+                                          [](SocketEvent) {});
   }
   std::unique_ptr<TMyTCPSocket> CreateConfigSocket() override {
     ++configSockets;
-    return std::make_unique<TMyTCPSocket>(host_, DroneEndpoints::kConfigPort, dispatcher_, [](SocketEvent) {});
+    return std::make_unique<TMyTCPSocket>(host_, DroneEndpoints::kConfigPort, dispatcher_,
+                                          [](SocketEvent) {});
   }
   void ClearConfigText() override { ++configTextClears; }
 
@@ -107,7 +110,8 @@ TEST_F(LinkSupervisorTest, WithoutADroneBothUdpSocketsAreRecreatedOnEveryTick) {
   const std::string text = LogText();
   EXPECT_NE(text.find("T5554i : socket created and thread started\r\n"), std::string::npos);
   EXPECT_NE(text.find("T5556o : attempt to create socket\r\n"), std::string::npos);
-  EXPECT_NE(text.find("U5556o : AT*COMWDG=1\r\r\n"), std::string::npos) << "the second tick feeds the watchdog";
+  EXPECT_NE(text.find("U5556o : AT*COMWDG=1\r\r\n"), std::string::npos)
+      << "the second tick feeds the watchdog";
 }
 
 TEST_F(LinkSupervisorTest, SilenceAndWifiThresholdsAreStrictlyMoreThan) {

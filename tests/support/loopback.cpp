@@ -69,7 +69,8 @@ void UdpListener::ReplyToLastSender(const std::string& bytes) {
            sizeof lastSender_->address);
 }
 
-TcpListener::TcpListener(const std::string& address, uint16_t port) : fd_(BoundSocket(SOCK_STREAM, address, port)) {
+TcpListener::TcpListener(const std::string& address, uint16_t port)
+    : fd_(BoundSocket(SOCK_STREAM, address, port)) {
   ::listen(fd_, 8);
 }
 

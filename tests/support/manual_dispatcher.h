@@ -20,7 +20,8 @@ class ManualDispatcher final : public WindowDispatcher {
   // Runs every hand-over queued so far; returns how many ran.
   int RunPending();
   // Pumps hand-overs until `done` is true or the timeout passes; returns `done()`.
-  bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool RunUntil(const std::function<bool()>& done,
+                std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Releases every waiting sender without running its handler, as a closing window does.
   void DropAll();
 
