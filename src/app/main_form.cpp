@@ -369,51 +369,28 @@ void TMainForm::ClearConfigText() {
 }
 
 void TMainForm::WMNavdataSocket(SocketEvent code) {
-  DebugLog& log = vars_.Log;
-  switch (code) {
-    case SOCK_CONNECTING:
-      log(kLogUdp5554In, "T5554i : request to connect socket");
-      break;
-    case SOCK_CONNECTED:
-      log(kLogUdp5554In, "T5554i : socket connected");
-      break;
-    case SOCK_DISCONNECTED:
-      log(kLogUdp5554In, "T5554i : socket disconnected");
-      break;
-    case SOCK_DATA:
-      supervisor_.NavdataArrived();
-      if (const auto shown =
-              vars_.Navdata.HandleDatagram(vars_.Link.NavSocket->Stream(), vars_.clock.TickCount()))
-        ShowIndicators(*shown);
-      break;
+  if (code != SOCK_DATA) {
+    vars_.Log(kLogUdp5554In, std::string("T5554i : ") + SocketEventText(code));
+    return;
   }
+  supervisor_.NavdataArrived();
+  if (const auto shown =
+          vars_.Navdata.HandleDatagram(vars_.Link.NavSocket->Stream(), vars_.clock.TickCount()))
+    ShowIndicators(*shown);
 }
 
 void TMainForm::WMConfigSocket(SocketEvent code) {
   DebugLog& log = vars_.Log;
-  switch (code) {
-    case SOCK_CONNECTING:
-      log(kLogTcp5559Settings, "T5559i : request to connect socket");
-      break;
-    case SOCK_CONNECTED:
-      log(kLogTcp5559Settings, "T5559i : socket connected");
-      break;
-    case SOCK_DISCONNECTED:
-      log(kLogTcp5559Settings, "T5559i : socket disconnected");
-      break;
-    case SOCK_DATA:
-      supervisor_.ConfigTextArrived();
-      log(kLogTcp5559Settings, "T5559i : string received");
-      vars_.ConfigText.Append(vars_.Link.ConfigSocket->Text());
-      log(kLogTcp5559Settings, "T5559i : " + vars_.ConfigText.Text());
-      if (vars_.ConfigText.ReadyToParse()) ApplyConfigDump(vars_.ConfigText.Text());
-      break;
+  if (code != SOCK_DATA) {
+    log(kLogTcp5559Settings, std::string("T5559i : ") + SocketEventText(code));
+    return;
   }
+  supervisor_.ConfigTextArrived();
+  log(kLogTcp5559Settings, "T5559i : string received");
+  vars_.ConfigText.Append(vars_.Link.ConfigSocket->Text());
+  log(kLogTcp5559Settings, "T5559i : " + vars_.ConfigText.Text());
+  if (vars_.ConfigText.ReadyToParse()) ApplyConfigDump(vars_.ConfigText.Text());
 }
-
-}  // namespace ornix
-
-namespace ornix {
 
 void TMainForm::ShowIndicators(const NavIndicators& shown) {
   const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2,
