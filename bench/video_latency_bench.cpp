@@ -2,6 +2,12 @@
 // at its own pace, and a synthetic 720p H.264 stream), CPU time per frame of the whole video path
 // against a plain decode of the same payloads, frames lost, and peak memory. Prints figures.
 //
+// The CPU comparison is printed twice: whole runs divided by the frame count, and with each
+// side's one-time start-up left out (see CpuPerFrame), which is the fair figure for a stream
+// that runs for minutes. A plain decode paced like the live stream is printed for reference:
+// decoding one frame every 33 ms costs markedly more per frame than decoding back to back
+// (cold caches after each wait), and the program can only ever decode paced.
+//
 // The drone side (a paced TCP server) and the encoding of the synthetic stream run in child
 // processes, so neither counts in this process's CPU time or memory.
 
@@ -175,15 +181,46 @@ std::map<std::string, double> ThreadCpuSeconds() {
   return byName;
 }
 
+// CPU time per frame of one side of the comparison, as a whole run and with its one-time
+// start-up left out. "Start-up" is everything up to and including the first frame: process
+// launch, plugin loading and the decoder's set-up on the plain side; the graph's completion on
+// the first frame on the program's side. Both sides then cover frames 2..N.
+struct CpuPerFrame {
+  double rawMs = 0;
+  double steadyMs = 0;
+};
+
 struct Result {
   size_t frames = 0;
   VideoStats stats;
   std::vector<double> latenciesMs;
   QSize pictureSize;  // of the last picture painted
-  double cpuPerFrameMs = 0;
-  double plainDecodePerFrameMs = 0;
+  CpuPerFrame program;
+  CpuPerFrame plain;          // gst-launch as fast as it can decode
+  CpuPerFrame plainPaced;     // gst-launch given one frame per 33 ms, like the live stream
+  double plainStartupMs = 0;  // the 1-frame gst-launch run
   std::map<std::string, double> threadCpuMsPerFrame;  // threads that did work during the run
 };
+
+// CPU seconds of a plain decode of `payloadPath` by gst-launch, `before` inserted ahead of the
+// decoder; the median of `runs` runs, since start-up alone varies by tens of milliseconds from
+// run to run on a busy machine.
+double PlainDecodeSeconds(const std::string& payloadPath, const std::string& before, int runs) {
+  std::vector<std::string> arguments = {"gst-launch-1.0", "-q", "filesrc", "location=" + payloadPath, "!",
+                                        "h264parse",      "!"};
+  if (!before.empty()) {
+    std::istringstream words(before);
+    for (std::string word; words >> word;) arguments.push_back(word);
+    arguments.push_back("!");
+  }
+  for (const char* word : {"avdec_h264", "!", "fakesink"}) arguments.push_back(word);
+  std::vector<double> seconds;
+  for (int i = 0; i < runs; ++i) {
+    int status = 0;
+    seconds.push_back(ChildCpuSeconds(Spawn(arguments, false), &status));
+  }
+  return Percentile(seconds, 50);
+}
 
 // Replays `framedPath` through the whole video path and decodes `payloadPath` plainly, both in
 // this run.
@@ -192,9 +229,14 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
   Result result;
   result.frames = testing::WalkChain(ReadFile(framedPath)).size();
   std::vector<double>& latencies = result.latenciesMs;
+  // The program's steady state: from the first picture painted to the last (the newest picture
+  // is always painted, so the last paint shows the last frame).
+  double cpuAtFirstPaint = 0, cpuAtLastPaint = 0;
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t paintedNs) {
     if (picture.ArrivalNs) latencies.push_back(static_cast<double>(paintedNs - picture.ArrivalNs) / 1e6);
     result.pictureSize = picture.Image.size();
+    cpuAtLastPaint = SelfCpuSeconds();
+    if (cpuAtFirstPaint == 0) cpuAtFirstPaint = cpuAtLastPaint;
   });
 
   const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, true);
@@ -219,23 +261,27 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
       if (used > 0) result.threadCpuMsPerFrame[name] = used * 1000.0 / static_cast<double>(result.frames);
     }
   }
-  result.cpuPerFrameMs = (SelfCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(result.frames);
+  const double frames = static_cast<double>(result.frames);
+  result.program.rawMs = (SelfCpuSeconds() - cpuBefore) * 1000.0 / frames;
+  result.program.steadyMs = (cpuAtLastPaint - cpuAtFirstPaint) * 1000.0 / (frames - 1);
   int status = 0;
   waitpid(server, &status, 0);
   window.SetPaintObserver(nullptr);
 
-  const pid_t plain = Spawn({"gst-launch-1.0", "-q", "filesrc", "location=" + payloadPath, "!", "h264parse",
-                             "!", "avdec_h264", "!", "fakesink"},
-                            false);
-  result.plainDecodePerFrameMs =
-      ChildCpuSeconds(plain, &status) * 1000.0 / static_cast<double>(result.frames);
+  const double startup = PlainDecodeSeconds(payloadPath, "identity eos-after=1", 5);
+  const double plain = PlainDecodeSeconds(payloadPath, "", 3);
+  const double paced = PlainDecodeSeconds(payloadPath, "identity sleep-time=33000", 1);
+  result.plainStartupMs = startup * 1000.0;
+  result.plain = {plain * 1000.0 / frames, (plain - startup) * 1000.0 / (frames - 1)};
+  result.plainPaced = {paced * 1000.0 / frames, (paced - startup) * 1000.0 / (frames - 1)};
   return result;
 }
+
+double Ratio(double program, double plain) { return plain > 0 ? program / plain : 0; }
 
 void Print(const char* name, const Result& r, double medianTarget) {
   const double median = Percentile(r.latenciesMs, 50);
   const double p95 = Percentile(r.latenciesMs, 95);
-  const double ratio = r.plainDecodePerFrameMs > 0 ? r.cpuPerFrameMs / r.plainDecodePerFrameMs : 0;
   std::printf("%s\n", name);
   std::printf(
       "  frames sent %zu, delivered %llu, decoded %llu, painted %llu (at %dx%d), lost %lld\n", r.frames,
@@ -245,8 +291,16 @@ void Print(const char* name, const Result& r, double medianTarget) {
   std::printf(
       "  latency arrival->painted: median %.2f ms (target < %.0f), p95 %.2f ms (target < 20), max %.2f ms\n",
       median, medianTarget, p95, Percentile(r.latenciesMs, 100));
-  std::printf("  CPU per frame: video path %.2f ms, plain decode %.2f ms, ratio %.2f (target < 2)\n",
-              r.cpuPerFrameMs, r.plainDecodePerFrameMs, ratio);
+  std::printf("  CPU per frame, whole runs / N: video path %.2f ms, plain decode %.2f ms, ratio %.2f\n",
+              r.program.rawMs, r.plain.rawMs, Ratio(r.program.rawMs, r.plain.rawMs));
+  std::printf(
+      "  CPU per frame, start-up left out, frames 2..N (video path: first to last paint; plain: whole run "
+      "minus a 1-frame run of %.0f ms; medians of 3 and 5 runs): video path %.2f ms, plain decode %.2f ms, "
+      "ratio %.2f (target < 2)\n",
+      r.plainStartupMs, r.program.steadyMs, r.plain.steadyMs, Ratio(r.program.steadyMs, r.plain.steadyMs));
+  std::printf(
+      "  for reference, plain decode paced at one frame per 33 ms (start-up left out): %.2f ms, ratio %.2f\n",
+      r.plainPaced.steadyMs, Ratio(r.program.steadyMs, r.plainPaced.steadyMs));
   std::printf("  CPU per frame by thread:");
   for (const auto& [name, ms] : r.threadCpuMsPerFrame) std::printf(" %s %.2f ms;", name.c_str(), ms);
   std::printf("\n");
