@@ -17,6 +17,7 @@
 #include "app/debug_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "app/wifi_bar.h"
 #include "app/windows_color.h"
 #include "link/tcp_socket.h"
 #include "link/udp_rec_socket.h"
@@ -58,12 +59,6 @@ QLabel* MakeLabel(const QString& name, const QString& text, int pixelHeight, uin
   label->setPalette(p);
   return label;
 }
-
-// The red-to-lime Wi-Fi bar: a sliced gradient, as many slices as the bar is long.
-const char* const kWifiBarStyle =
-    "QProgressBar { border: 1px solid #808080; background: #404040; }"
-    "QProgressBar::chunk { background: qlineargradient(x1:0, y1:0, x2:1, y2:0,"
-    " stop:0 #ff0000, stop:0.5 #ffff00, stop:1 #00ff00); width: 4px; margin: 0px; }";
 
 }  // namespace
 
@@ -141,12 +136,9 @@ QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
   auto* SCPanel4 = new QWidget(parent);
   SCPanel4->setObjectName("SCPanel4");
   SCPanel4->setFixedSize(198, 60);
-  BarWIFI = new QProgressBar(SCPanel4);
+  BarWIFI = new WifiBar(SCPanel4);
   BarWIFI->setObjectName("BarWIFI");
-  BarWIFI->setRange(0, 100);
   BarWIFI->setValue(100);
-  BarWIFI->setTextVisible(false);
-  BarWIFI->setStyleSheet(kWifiBarStyle);
   BarWIFI->setGeometry(4, 3, 166, 5);
   LInd[6] = MakeLabel("LInd6", " ", 10, kValueGreen, SCPanel4);
   LInd[6]->setGeometry(174, 0, 24, 11);

@@ -97,6 +97,22 @@ TEST_F(MainFormTest, TheControlSwitchTogglesItsTwoLineCaptionColourAndStartTick)
   EXPECT_EQ(vars.ControlStartTick, 5000u) << "switching off keeps the start tick";
 }
 
+TEST_F(MainFormTest, TheWifiBarShowsTheQualityInSlicesFromRedToLime) {
+  form.ShowWifiQuality(70);
+  EXPECT_EQ(Find<QLabel>("LInd6")->text(), "70");
+  const QImage bar = Find<QProgressBar>("BarWIFI")->grab().toImage();
+  const QColor first = bar.pixelColor(1, 2);
+  const QColor last = bar.pixelColor(166 * 70 / 100 - 3, 2);
+  EXPECT_GT(first.red(), 240);
+  EXPECT_LT(first.green(), 15);
+  EXPECT_GT(last.green(), last.red()) << "at 70 % the last slice leans to lime";
+  EXPECT_EQ(bar.pixelColor(160, 2), QColor(64, 64, 64)) << "the rest of the bar stays empty";
+
+  form.BlankWifiQuality();
+  EXPECT_EQ(Find<QProgressBar>("BarWIFI")->value(), 0);
+  EXPECT_EQ(Find<QLabel>("LInd6")->text(), " ");
+}
+
 TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
   const QPoint gazUp = Find<QWidget>("BJ1")->pos();
   const QPoint pitchUp = Find<QWidget>("BJ5")->pos();
