@@ -204,9 +204,6 @@ GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
   return nullptr;
 }
 
-const char* const kLogLines[] = {"T5555v : video stream received", "T5555v : socket disconnected",
-                                 "T5555v : socket connected", "T5555v : request to connect socket"};
-
 }  // namespace
 
 struct VideoGraph::Pipeline {
@@ -329,9 +326,11 @@ std::string VideoGraph::BStartVideo(const std::string& address, WindowDispatcher
 
 VideoSocketResult VideoGraph::WMVideoSocket(SocketEvent code) {
   VideoSocketResult result;
-  if (code < SOCK_DATA || code > SOCK_CONNECTING) return result;
-  log_(kLogTcp5555Video, kLogLines[code]);
-  if (code != SOCK_DATA) return result;
+  if (code != SOCK_DATA) {
+    log_(kLogTcp5555Video, std::string("T5555v : ") + SocketEventText(code));
+    return result;
+  }
+  log_(kLogTcp5555Video, "T5555v : video stream received");
   result.Error = CompleteGraph();
   result.GraphStarted = result.Error.empty() && Running();
   return result;

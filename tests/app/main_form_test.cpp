@@ -17,6 +17,7 @@
 #include "app/caption_button.h"
 #include "app/types_and_vars.h"
 #include "support/fake_clock.h"
+#include "support/fixtures.h"
 #include "support/loopback.h"
 
 namespace ornix {
@@ -171,11 +172,6 @@ TEST_F(MainFormTest, AValueThatDoesNotConvertIsReportedOncePerDumpAndStopsTheLoa
   EXPECT_EQ(OpenMessageBoxes(form), 2);
 }
 
-std::string Fixture(const char* name) {
-  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A loopback drone that answers the telemetry wake-up with a captured datagram.
 class MainFormWithDroneTest : public ::testing::Test {
  protected:
@@ -193,7 +189,7 @@ class MainFormWithDroneTest : public ::testing::Test {
 
 TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheSession) {
   TMainForm form(vars);
-  const std::string flying = Fixture("navdata-demo-flying.bin");
+  const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
   ASSERT_EQ(flying.size(), 500u);
   // The first timer tick creates the telemetry socket, which sends its one-byte wake-up.
   std::optional<std::string> wakeUp;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/fake_clock.h"
+#include "support/fixtures.h"
 
 namespace ornix {
 namespace {
@@ -23,10 +24,8 @@ const NumberFormat kDot{'.', ':'};
 const NumberFormat kComma{',', ':'};
 
 Bytes ReadFixture(const char* name) {
-  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
+  const std::string bytes = testing::ReadFixture(name);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 void PutU16(Bytes& d, size_t at, uint16_t v) {

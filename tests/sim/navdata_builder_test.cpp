@@ -11,15 +11,12 @@
 #include <numbers>
 #include <vector>
 
+#include "support/fixtures.h"
+
 namespace ornix::sim {
 namespace {
 
-std::string ReadFixture(const char* name) {
-  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
-}
+using ornix::testing::ReadFixture;
 
 uint16_t U16(const std::string& d, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(d[at]) | static_cast<uint8_t>(d[at + 1]) << 8);

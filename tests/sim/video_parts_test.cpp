@@ -9,16 +9,12 @@
 #include "sim/pave_header.h"
 #include "sim/test_picture.h"
 #include "sim/video_streamer.h"
+#include "support/fixtures.h"
 
 namespace ornix::sim {
 namespace {
 
-std::string ReadFixture(const char* name) {
-  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_FALSE(bytes.empty()) << name;
-  return bytes;
-}
+using ornix::testing::ReadFixture;
 
 TEST(PaveHeader, LaidOutLikeTheCapturedHeaders) {
   const std::string captured = ReadFixture("video-h264-517frames.pave").substr(0, kPaveHeaderSize);

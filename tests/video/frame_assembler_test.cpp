@@ -19,7 +19,7 @@ namespace {
 using testing::ChainedFrame;
 using testing::FrameSpec;
 using testing::MakeFrame;
-using testing::ReadCapture;
+using testing::ReadFixture;
 using testing::WalkChain;
 
 struct Delivered {
@@ -190,8 +190,8 @@ TEST(FrameAssembler, DiscardPartialStartsAfreshAtTheNextByte) {
 class CapturedStream : public ::testing::Test {
  protected:
   void SetUp() override {
-    stream = ReadCapture("video-h264-517frames.pave");
-    payloads = ReadCapture("video-h264-517frames.payloads.h264");
+    stream = ReadFixture("video-h264-517frames.pave");
+    payloads = ReadFixture("video-h264-517frames.payloads.h264");
     frames = WalkChain(stream);
     ASSERT_EQ(frames.size(), 517u);
     size_t offset = 0;
@@ -272,8 +272,8 @@ TEST_F(CapturedStream, RandomCutsDeliverAll517PayloadsInOrder) {
 
 // The smaller captures: the frames each must yield, what it must skip and hold back.
 TEST(FrameAssemblerCaptures, DeliverWhatTheirFramingRulesSay) {
-  const std::string truncated = ReadCapture("video-h264-25frames-truncated.pave");
-  const std::string badSize = ReadCapture("video-h264-25frames-bad-payload-size.pave");
+  const std::string truncated = ReadFixture("video-h264-25frames-truncated.pave");
+  const std::string badSize = ReadFixture("video-h264-25frames-bad-payload-size.pave");
   // The bad-size capture is the truncated one with the first header's payload size 30 too large:
   // its first frame runs into the second frame's header and is dropped; the rest are kept.
   std::vector<ChainedFrame> afterTheFirst = WalkChain(truncated);
@@ -288,7 +288,7 @@ TEST(FrameAssemblerCaptures, DeliverWhatTheirFramingRulesSay) {
   };
   std::vector<CaptureCase> cases;
   for (const char* name : {"video-h264-5frames-header68.pave", "video-h264-20frames-header64-sampled.pave"}) {
-    const std::string s = ReadCapture(name);
+    const std::string s = ReadFixture(name);
     cases.push_back({name, s, s, WalkChain(s), 0, 0});
   }
   cases.push_back({"truncated", truncated, truncated, WalkChain(truncated), 0, 273});

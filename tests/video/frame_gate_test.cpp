@@ -108,7 +108,7 @@ TEST(FrameGate, CapturesThroughFramingAndTheGate) {
            {"video-h264-25frames-bad-payload-size.pave", 23, 9, 14},
        }) {
     SCOPED_TRACE(c.File);
-    const std::string stream = testing::ReadCapture(c.File);
+    const std::string stream = testing::ReadFixture(c.File);
     FrameAssembler assembler;
     FrameGate gate;
     assembler.Feed(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), 0,

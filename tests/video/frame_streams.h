@@ -9,13 +9,9 @@
 #include <string>
 #include <vector>
 
-namespace ornix::testing {
+#include "support/fixtures.h"
 
-inline std::string ReadCapture(const std::string& name) {
-  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  if (!in) throw std::runtime_error("missing capture " + name);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+namespace ornix::testing {
 
 struct FrameSpec {
   uint32_t Number = 1;

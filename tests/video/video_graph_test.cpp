@@ -121,7 +121,7 @@ class VideoGraphTest : public ::testing::Test {
 };
 
 TEST_F(VideoGraphTest, CapturedStreamIsDecodedFrameForFrameAndPainted) {
-  const std::string stream = testing::ReadCapture("video-h264-517frames.pave");
+  const std::string stream = testing::ReadFixture("video-h264-517frames.pave");
   const auto frames = testing::WalkChain(stream);
   ASSERT_EQ(frames.size(), 517u);
   testing::TcpListener drone("127.0.4.50", 5555);
@@ -154,7 +154,7 @@ TEST_F(VideoGraphTest, CapturedStreamIsDecodedFrameForFrameAndPainted) {
 TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
   EXPECT_FALSE(graph.HasRenderer());
   EXPECT_FALSE(graph.GetRange(PictureAdjustment::Brightness));
-  const std::string stream = testing::ReadCapture("video-h264-5frames-header68.pave");
+  const std::string stream = testing::ReadFixture("video-h264-5frames-header68.pave");
   const auto frames = testing::WalkChain(stream);
   testing::TcpListener drone("127.0.4.51", 5555);
   ASSERT_EQ(Start("127.0.4.51:5555"), "");
@@ -203,7 +203,7 @@ TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
 }
 
 TEST_F(VideoGraphTest, RestartMakesAFreshSourceThatLearnsTheNewFormat) {
-  const std::string h264 = testing::ReadCapture("video-h264-517frames.pave");
+  const std::string h264 = testing::ReadFixture("video-h264-517frames.pave");
   const auto h264Frames = testing::WalkChain(h264);
   testing::TcpListener drone("127.0.4.52", 5555);
   ASSERT_EQ(Start("127.0.4.52:5555"), "");
@@ -241,7 +241,7 @@ TEST_F(VideoGraphTest, RestartMakesAFreshSourceThatLearnsTheNewFormat) {
 }
 
 TEST_F(VideoGraphTest, PicturesArriveScaledToTheWindowAndFollowItsResizes) {
-  const std::string stream = testing::ReadCapture("video-h264-517frames.pave");
+  const std::string stream = testing::ReadFixture("video-h264-517frames.pave");
   const auto frames = testing::WalkChain(stream);
   QSize lastPicture;
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t) { lastPicture = picture.Image.size(); });

@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::ManualDispatcher;
-using testing::ReadCapture;
+using testing::ReadFixture;
 using testing::TcpListener;
 
 constexpr uint16_t kPort = 5555;
@@ -79,8 +79,8 @@ bool ServeInOddWrites(int fd, const std::string& stream) {
 class VideoReceiverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    capture = ReadCapture("video-h264-517frames.pave");
-    payloads = ReadCapture("video-h264-517frames.payloads.h264");
+    capture = ReadFixture("video-h264-517frames.pave");
+    payloads = ReadFixture("video-h264-517frames.payloads.h264");
   }
   void TearDown() override {
     if (drone.joinable()) drone.join();
