@@ -11,7 +11,7 @@ PACKAGES=(
   # video
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
-  gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-plugins-ugly gstreamer1.0-libav libyuv-dev
   # joystick
   libsdl2-dev
   # tests, benchmarks

@@ -14,6 +14,7 @@
 #include "base/window_dispatcher.h"
 #include "video/gstreamer_init.h"
 #include "video/live_source.h"
+#include "video/picture_convert.h"
 #include "video/video_decoders.h"
 #include "video/video_window.h"
 
@@ -51,110 +52,74 @@ GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
   return GST_BUS_DROP;
 }
 
-// What the sink callback needs: the window's mailbox and the count of decoded pictures.
-struct SinkContext {
-  std::shared_ptr<PictureMailbox> mailbox;
-  std::atomic<uint64_t> decoded{0};
+// What the sink callback needs: the window's mailbox and area, the converter, and the count of
+// decoded pictures. The area comes from the window thread, the pictures from the streaming thread.
+class SinkContext {
+ public:
+  explicit SinkContext(std::shared_ptr<PictureMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+
+  void SetArea(const QSize& area) {
+    std::lock_guard lock(areaLock_);
+    area_ = area;
+  }
+  uint64_t Decoded() const { return decoded_; }
+
+  // Streaming thread: the picture fitted into the window's area, posted to the window.
+  void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
+    ++decoded_;
+    const YuvPicture yuv = PlanesOf(frame);
+    VideoPicture picture;
+    picture.Image = converter_.Convert(yuv, TVideoWindow::PictureRect(Area(), yuv.Size).size());
+    picture.ArrivalNs = arrivalNs;
+    if (!picture.Image.isNull()) mailbox_->Post(std::move(picture));
+  }
+
+ private:
+  static YuvPicture PlanesOf(const GstVideoFrame& frame) {
+    YuvPicture yuv;
+    for (int plane = 0; plane < 3; ++plane) {
+      yuv.Planes[plane] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane));
+      yuv.Strides[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane);
+    }
+    yuv.Size = QSize(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame));
+    const GstVideoColorimetry& colour = GST_VIDEO_INFO_COLORIMETRY(&frame.info);
+    yuv.Matrix = colour.matrix == GST_VIDEO_COLOR_MATRIX_BT709    ? YuvMatrix::Bt709
+                 : colour.matrix == GST_VIDEO_COLOR_MATRIX_BT2020 ? YuvMatrix::Bt2020
+                                                                  : YuvMatrix::Bt601;
+    yuv.FullRange = colour.range == GST_VIDEO_COLOR_RANGE_0_255;
+    return yuv;
+  }
+  QSize Area() {
+    std::lock_guard lock(areaLock_);
+    return area_;
+  }
+
+  const std::shared_ptr<PictureMailbox> mailbox_;
+  PictureConverter converter_;
+  std::atomic<uint64_t> decoded_{0};
+  std::mutex areaLock_;
+  QSize area_;  // empty until the window tells it: pictures pass at their own size
 };
 
-// A mapped picture that stays valid for as long as the image wrapping it lives.
-struct MappedPicture {
-  GstSample* sample;
-  GstVideoFrame frame;
-};
-
-void ReleaseMappedPicture(void* data) {
-  auto* mapped = static_cast<MappedPicture*>(data);
-  gst_video_frame_unmap(&mapped->frame);
-  gst_sample_unref(mapped->sample);
-  delete mapped;
-}
-
-// Sink thread: wraps the picture without copying it and posts it to the window.
+// Streaming thread: each decoded picture, as soon as it leaves the decoder.
 GstFlowReturn OnNewSample(GstAppSink* sink, gpointer data) {
-  SinkContext* context = static_cast<std::shared_ptr<SinkContext>*>(data)->get();
+  SinkContext& context = **static_cast<std::shared_ptr<SinkContext>*>(data);
   GstSample* sample = gst_app_sink_pull_sample(sink);
   if (!sample) return GST_FLOW_OK;
-  ++context->decoded;
-  GstVideoInfo info;
   GstBuffer* buffer = gst_sample_get_buffer(sample);
-  auto* mapped = new MappedPicture{sample, {}};
-  if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) ||
-      !gst_video_frame_map(&mapped->frame, &info, buffer, GST_MAP_READ)) {
-    gst_sample_unref(sample);
-    delete mapped;
-    return GST_FLOW_OK;
+  GstVideoInfo info;
+  GstVideoFrame frame;
+  if (buffer && gst_video_info_from_caps(&info, gst_sample_get_caps(sample)) &&
+      gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+    GstReferenceTimestampMeta* arrival = gst_buffer_get_reference_timestamp_meta(buffer, ArrivalTimeCaps());
+    context.Show(frame, arrival ? static_cast<int64_t>(arrival->timestamp) : 0);
+    gst_video_frame_unmap(&frame);
   }
-  VideoPicture picture;
-  if (GstReferenceTimestampMeta* arrival = gst_buffer_get_reference_timestamp_meta(buffer, ArrivalTimeCaps()))
-    picture.ArrivalNs = static_cast<int64_t>(arrival->timestamp);
-  picture.Image = QImage(static_cast<const uchar*>(GST_VIDEO_FRAME_PLANE_DATA(&mapped->frame, 0)),
-                         GST_VIDEO_FRAME_WIDTH(&mapped->frame), GST_VIDEO_FRAME_HEIGHT(&mapped->frame),
-                         GST_VIDEO_FRAME_PLANE_STRIDE(&mapped->frame, 0), QImage::Format_RGB32,
-                         ReleaseMappedPicture, mapped);
-  context->mailbox->Post(std::move(picture));
+  gst_sample_unref(sample);
   return GST_FLOW_OK;
 }
 
 void DeleteSinkContext(gpointer data) { delete static_cast<std::shared_ptr<SinkContext>*>(data); }
-
-// The size pictures leave the pipeline at: the decoded picture fitted into the video window, so
-// that the scaling is done once, on the compact planar picture, and the window copies pixels
-// 1:1 instead of scaling a four times larger RGB picture again. The window's area comes from the
-// window thread, the decoded size from the streaming thread; either may change at any time.
-class PictureFit {
- public:
-  explicit PictureFit(GstElement* filter) : filter_(GST_ELEMENT(gst_object_ref(filter))) {}
-  ~PictureFit() { gst_object_unref(filter_); }
-  PictureFit(const PictureFit&) = delete;
-  PictureFit& operator=(const PictureFit&) = delete;
-
-  void SetArea(const QSize& area) {
-    std::lock_guard lock(mutex_);
-    area_ = area;
-    Apply();
-  }
-  void SetPicture(const QSize& picture) {
-    std::lock_guard lock(mutex_);
-    picture_ = picture;
-    Apply();
-  }
-
- private:
-  // The filter's caps are read when the scaler next negotiates: at once for new decoded caps
-  // (this runs before they reach the scaler), at the next picture after a resize.
-  void Apply() {
-    const QSize fitted = TVideoWindow::PictureRect(area_, picture_).size();
-    if (fitted == applied_) return;
-    applied_ = fitted;
-    GstCaps* caps = gst_caps_new_empty_simple("video/x-raw");
-    // Until both sizes are known the picture passes at its own size.
-    if (!fitted.isEmpty())
-      gst_caps_set_simple(caps, "width", G_TYPE_INT, fitted.width(), "height", G_TYPE_INT, fitted.height(),
-                          nullptr);
-    g_object_set(filter_, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-  }
-
-  std::mutex mutex_;
-  GstElement* filter_;
-  QSize area_;
-  QSize picture_;
-  QSize applied_;
-};
-
-// Streaming thread: the decoder's picture size, as it enters the scaler.
-GstPadProbeReturn OnScalerEvent(GstPad*, GstPadProbeInfo* info, gpointer data) {
-  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
-  if (GST_EVENT_TYPE(event) != GST_EVENT_CAPS) return GST_PAD_PROBE_OK;
-  GstCaps* caps = nullptr;
-  gst_event_parse_caps(event, &caps);
-  GstVideoInfo video;
-  if (caps && gst_video_info_from_caps(&video, caps))
-    static_cast<std::shared_ptr<PictureFit>*>(data)->get()->SetPicture(
-        QSize(GST_VIDEO_INFO_WIDTH(&video), GST_VIDEO_INFO_HEIGHT(&video)));
-  return GST_PAD_PROBE_OK;
-}
 
 // The property of videobalance behind each adjustment.
 const char* BalanceProperty(PictureAdjustment adjustment) {
@@ -212,7 +177,6 @@ struct VideoGraph::Pipeline {
   GstElement* balance = nullptr;   // held by the pipeline
   std::shared_ptr<BusErrors> errors = std::make_shared<BusErrors>();
   std::shared_ptr<SinkContext> sink;
-  std::shared_ptr<PictureFit> fit;
   std::string decoder;
   bool running = false;
   uint64_t paintedBefore = 0;  // the window's count when this source started
@@ -278,7 +242,7 @@ void VideoGraph::Retire() {
   // The source stops pushing and its receiver is cancelled at once; the pipeline follows on
   // the worker thread.
   current_->source.reset();
-  if (current_->fit) VideoWindow1.SetAreaObserver(nullptr);
+  if (current_->sink) VideoWindow1.SetAreaObserver(nullptr);
   if (current_->pipeline) retirer_->Add(current_->pipeline);
   current_.reset();
 }
@@ -355,49 +319,38 @@ std::string VideoGraph::CompleteGraph() {
   ConfigureDecoder(decoder);
   graph.decoder = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(gst_element_get_factory(decoder)));
 
-  // Scaled to the window's picture size while still planar YUV, adjusted there (videobalance
-  // works in place on YUV, on no more pixels than are shown), converted to RGB last, at the
-  // size painted. Each step on one thread: on two cores, waking helpers costs more than it saves.
-  GstElement* scale = gst_element_factory_make("videoscale", nullptr);
-  GstElement* fitted = gst_element_factory_make("capsfilter", nullptr);
-  GstElement* balance = gst_element_factory_make("videobalance", nullptr);
+  // Converted to planar 4:2:0 (a decoder's usual output, so normally passed through untouched)
+  // and adjusted there: videobalance works in place on YUV. The sink callback scales and
+  // converts each picture to RGB for the window.
   GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
+  GstElement* balance = gst_element_factory_make("videobalance", nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
-  GstElement* added[] = {decoder, scale, fitted, balance, convert, sink};
+  GstElement* added[] = {decoder, convert, balance, sink};
   for (GstElement* element : added) {
     if (element) continue;
     for (GstElement* made : added)
       if (made) gst_object_unref(gst_object_ref_sink(made));
-    return PipelineError("A video element is missing (videoscale, videoconvert, videobalance or appsink)",
+    return PipelineError("A video element is missing (videoconvert, videobalance or appsink)",
                          GST_CORE_ERROR_MISSING_PLUGIN);
   }
   for (GstElement* element : added) gst_bin_add(GST_BIN(graph.pipeline), element);
   graph.balance = balance;
-  // Bilinear, no borders: the window draws the letterbox bars itself.
-  g_object_set(scale, "n-threads", 1u, "add-borders", FALSE, nullptr);
   g_object_set(convert, "n-threads", 1u, nullptr);
-  graph.fit = std::make_shared<PictureFit>(fitted);
-  GstPad* scaleIn = gst_element_get_static_pad(scale, "sink");
-  gst_pad_add_probe(scaleIn, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, OnScalerEvent,
-                    new std::shared_ptr<PictureFit>(graph.fit),
-                    [](gpointer data) { delete static_cast<std::shared_ptr<PictureFit>*>(data); });
-  gst_object_unref(scaleIn);
-  VideoWindow1.SetAreaObserver([fit = graph.fit](const QSize& area) { fit->SetArea(area); });
 
   // Never wait for a clock, keep only the newest picture, and do not hold the state change
   // for a first picture that a live source may take a while to send.
-  GstCaps* rgb = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-  g_object_set(sink, "caps", rgb, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "async", FALSE,
+  GstCaps* planar = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", nullptr);
+  g_object_set(sink, "caps", planar, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "async", FALSE,
                "enable-last-sample", FALSE, "qos", FALSE, nullptr);
-  gst_caps_unref(rgb);
-  graph.sink = std::make_shared<SinkContext>();
-  graph.sink->mailbox = VideoWindow1.Mailbox();
+  gst_caps_unref(planar);
+  graph.sink = std::make_shared<SinkContext>(VideoWindow1.Mailbox());
+  VideoWindow1.SetAreaObserver([sink = graph.sink](const QSize& area) { sink->SetArea(area); });
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<SinkContext>(graph.sink),
                              DeleteSinkContext);
 
-  GstElement* chain[] = {graph.source->Output().AppSrc(), decoder, scale, fitted, balance, convert, sink};
+  GstElement* chain[] = {graph.source->Output().AppSrc(), decoder, convert, balance, sink};
   for (size_t i = 0; i + 1 < std::size(chain); ++i) {
     const GstPadLinkReturn linked = LinkPads(chain[i], chain[i + 1]);
     if (linked != GST_PAD_LINK_OK)
@@ -428,7 +381,7 @@ VideoStats VideoGraph::Stats() {
   if (current_) {
     stats.Reception = current_->source->ReceptionCounts();
     stats.Delivered = current_->source->Output().DeliveredCount();
-    if (current_->sink) stats.Decoded = current_->sink->decoded;
+    if (current_->sink) stats.Decoded = current_->sink->Decoded();
     stats.Shown = VideoWindow1.PaintedCount() - current_->paintedBefore;
   }
   stats.LatencyMedianMs = VideoWindow1.LatencyMedianMs();

@@ -1,0 +1,129 @@
+#include "video/picture_convert.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace ornix {
+namespace {
+
+// An I420 picture held in memory, each plane `padding` bytes wider than its content; the padding
+// holds `paddingValue` so that a reader ignoring the strides shows.
+struct Planes {
+  Planes(int width, int height, int padding = 0, uint8_t paddingValue = 0)
+      : width(width), height(height), chromaWidth((width + 1) / 2), chromaHeight((height + 1) / 2) {
+    strides[0] = width + padding;
+    strides[1] = strides[2] = chromaWidth + padding;
+    data[0].assign(static_cast<size_t>(strides[0] * height), paddingValue);
+    data[1].assign(static_cast<size_t>(strides[1] * chromaHeight), paddingValue);
+    data[2].assign(static_cast<size_t>(strides[2] * chromaHeight), paddingValue);
+  }
+  // Y, U, V of the luma columns [left, right).
+  void Fill(int left, int right, uint8_t y, uint8_t u, uint8_t v) {
+    for (int row = 0; row < height; ++row)
+      for (int x = left; x < right; ++x) data[0][static_cast<size_t>(row * strides[0] + x)] = y;
+    for (int row = 0; row < chromaHeight; ++row)
+      for (int x = left / 2; x < (right + 1) / 2; ++x) {
+        data[1][static_cast<size_t>(row * strides[1] + x)] = u;
+        data[2][static_cast<size_t>(row * strides[2] + x)] = v;
+      }
+  }
+  YuvPicture Picture(YuvMatrix matrix = YuvMatrix::Bt601, bool fullRange = false) const {
+    YuvPicture picture;
+    for (int plane = 0; plane < 3; ++plane) {
+      picture.Planes[plane] = data[plane].data();
+      picture.Strides[plane] = strides[plane];
+    }
+    picture.Size = QSize(width, height);
+    picture.Matrix = matrix;
+    picture.FullRange = fullRange;
+    return picture;
+  }
+
+  int width, height, chromaWidth, chromaHeight;
+  int strides[3] = {};
+  std::vector<uint8_t> data[3];
+};
+
+::testing::AssertionResult Near(QRgb actual, QRgb expected, int tolerance) {
+  const int diffs[] = {qRed(actual) - qRed(expected), qGreen(actual) - qGreen(expected),
+                       qBlue(actual) - qBlue(expected)};
+  for (int diff : diffs)
+    if (std::abs(diff) > tolerance)
+      return ::testing::AssertionFailure()
+             << "got (" << qRed(actual) << "," << qGreen(actual) << "," << qBlue(actual) << "), expected ("
+             << qRed(expected) << "," << qGreen(expected) << "," << qBlue(expected) << ")";
+  return ::testing::AssertionSuccess();
+}
+
+TEST(PictureConverter, EachColourMatrixAndRangeGivesItsOwnRgb) {
+  struct Case {
+    YuvMatrix matrix;
+    bool fullRange;
+    uint8_t y, u, v;
+    QRgb expected;
+  } const cases[] = {
+      // Primaries as each standard encodes them (the reds read with another matrix are off by 20
+      // or more).
+      {YuvMatrix::Bt601, false, 81, 90, 240, qRgb(255, 0, 0)},
+      {YuvMatrix::Bt601, false, 145, 54, 34, qRgb(0, 255, 0)},
+      {YuvMatrix::Bt601, true, 76, 85, 255, qRgb(255, 0, 0)},
+      {YuvMatrix::Bt709, false, 63, 102, 240, qRgb(255, 0, 0)},
+      {YuvMatrix::Bt2020, false, 74, 97, 240, qRgb(255, 0, 0)},
+      // Studio black and white, and the full range's ends.
+      {YuvMatrix::Bt601, false, 16, 128, 128, qRgb(0, 0, 0)},
+      {YuvMatrix::Bt709, false, 235, 128, 128, qRgb(255, 255, 255)},
+      {YuvMatrix::Bt601, true, 255, 128, 128, qRgb(255, 255, 255)},
+      // Greys that only the full range leaves where they are.
+      {YuvMatrix::Bt601, true, 16, 128, 128, qRgb(16, 16, 16)},
+      {YuvMatrix::Bt709, true, 235, 128, 128, qRgb(235, 235, 235)},
+  };
+  PictureConverter converter;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "matrix " << static_cast<int>(c.matrix) << " full " << c.fullRange
+                                      << " yuv " << int(c.y) << "," << int(c.u) << "," << int(c.v));
+    Planes planes(8, 4);
+    planes.Fill(0, 8, c.y, c.u, c.v);
+    const QImage image = converter.Convert(planes.Picture(c.matrix, c.fullRange), QSize());
+    ASSERT_EQ(image.size(), QSize(8, 4));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(Near(image.pixel(3, 2), c.expected, 6));
+  }
+}
+
+TEST(PictureConverter, ScalesToTheAskedSizeKeepingThePictureInPlace) {
+  // Left half black, right half white, in a picture with odd chroma and padded rows whose
+  // padding is white.
+  Planes planes(63, 35, 9, 255);
+  planes.Fill(0, 32, 16, 128, 128);
+  planes.Fill(32, 63, 235, 128, 128);
+  PictureConverter converter;
+  for (const QSize size : {QSize(63, 35), QSize(126, 70), QSize(31, 17), QSize(200, 40)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    const QImage image = converter.Convert(planes.Picture(), size);
+    ASSERT_EQ(image.size(), size);
+    for (int y = 0; y < size.height(); ++y) {
+      // Away from the middle the halves keep their colour; nothing of the padding leaks in.
+      EXPECT_TRUE(Near(image.pixel(0, y), qRgb(0, 0, 0), 2));
+      EXPECT_TRUE(Near(image.pixel(size.width() * 4 / 10, y), qRgb(0, 0, 0), 2));
+      EXPECT_TRUE(Near(image.pixel(size.width() * 6 / 10, y), qRgb(255, 255, 255), 2));
+      EXPECT_TRUE(Near(image.pixel(size.width() - 1, y), qRgb(255, 255, 255), 2));
+    }
+  }
+}
+
+TEST(PictureConverter, PictureWithoutPlanesOrSizeGivesNoImage) {
+  Planes planes(16, 8);
+  PictureConverter converter;
+  YuvPicture missingPlane = planes.Picture();
+  missingPlane.Planes[2] = nullptr;
+  YuvPicture noSize = planes.Picture();
+  noSize.Size = QSize(0, 8);
+  EXPECT_TRUE(converter.Convert(missingPlane, QSize(32, 16)).isNull());
+  EXPECT_TRUE(converter.Convert(noSize, QSize(32, 16)).isNull());
+  EXPECT_FALSE(converter.Convert(planes.Picture(), QSize(32, 16)).isNull());
+}
+
+}  // namespace
+}  // namespace ornix
