@@ -37,6 +37,7 @@
 #include "app/qt_window_dispatcher.h"
 #include "base/clock.h"
 #include "base/debug_log.h"
+#include "bench_support.h"
 #include "video/encoded_stream.h"
 #include "video/frame_latency.h"
 #include "video/frame_streams.h"
@@ -46,16 +47,12 @@
 namespace {
 
 using namespace ornix;
+using namespace ornix::bench;
 using namespace std::chrono_literals;
 
 constexpr const char* kHost = "127.0.4.90";
 constexpr uint16_t kPort = 5555;
 constexpr int kRounds = 3;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 void WriteFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -69,23 +66,6 @@ bool SendAll(int fd, const char* bytes, size_t length) {
     length -= static_cast<size_t>(n);
   }
   return true;
-}
-
-double CpuSeconds(const rusage& usage) {
-  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-double SelfCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return CpuSeconds(usage);
-}
-
-long SelfPageFaults() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_minflt + usage.ru_majflt;
 }
 
 // Child mode: serve `path` once on kHost:kPort, each frame in one write, paced by the drone's
@@ -140,35 +120,6 @@ int Encode(const std::string& framedPath, const std::string& payloadPath, int wi
   return encoded.size() == static_cast<size_t>(count) ? 0 : 1;
 }
 
-// Runs `arguments` as a child; `ready` waits for its first line of output.
-pid_t Spawn(std::vector<std::string> arguments, bool ready) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(pipeFds[1], STDOUT_FILENO);
-    close(pipeFds[0]);
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(pipeFds[1]);
-  if (ready) {
-    char line[16] = {};
-    if (read(pipeFds[0], line, sizeof line - 1) <= 0) std::fprintf(stderr, "child did not start\n");
-  }
-  close(pipeFds[0]);
-  return pid;
-}
-
-double ChildCpuSeconds(pid_t pid, int* status) {
-  rusage usage{};
-  wait4(pid, status, 0, &usage);
-  return CpuSeconds(usage);
-}
-
 // CPU seconds of each live thread of this process, by thread name.
 std::map<std::string, double> ThreadCpuSeconds() {
   std::map<std::string, double> byName;
@@ -207,30 +158,6 @@ struct Result {
   std::vector<double> pageFaults;                       // per frame, per round
 };
 
-// A plain decode of `payloadPath` by gst-launch, `before` inserted ahead of the decoder.
-std::vector<std::string> PlainDecode(const std::string& payloadPath, const std::string& before) {
-  std::vector<std::string> arguments = {"gst-launch-1.0", "-q", "filesrc", "location=" + payloadPath, "!",
-                                        "h264parse",      "!"};
-  if (!before.empty()) {
-    std::istringstream words(before);
-    for (std::string word; words >> word;) arguments.push_back(word);
-    arguments.push_back("!");
-  }
-  for (const char* word : {"avdec_h264", "!", "fakesink"}) arguments.push_back(word);
-  return arguments;
-}
-
-// CPU seconds of a plain decode, the median of `runs` runs: start-up alone varies by tens of
-// milliseconds from run to run on a busy machine.
-double PlainDecodeSeconds(const std::string& payloadPath, const std::string& before, int runs) {
-  std::vector<double> seconds;
-  for (int i = 0; i < runs; ++i) {
-    int status = 0;
-    seconds.push_back(ChildCpuSeconds(Spawn(PlainDecode(payloadPath, before), false), &status));
-  }
-  return Percentile(seconds, 50);
-}
-
 // One replay of `framedPath` through the whole video path, with a plain decode of the same
 // payloads paced like the stream running alongside it, so that both see the same machine.
 void MeasureRound(const char* self, const std::string& framedPath, const std::string& payloadPath,
@@ -246,9 +173,8 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
     if (cpuAtFirstPaint == 0) cpuAtFirstPaint = cpuAtLastPaint;
   });
 
-  const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, true);
-  const pid_t paced =
-      Spawn(PlainDecode(payloadPath, "identity sleep-time=" + std::to_string(pacingUs)), false);
+  const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, STDOUT_FILENO);
+  const pid_t paced = Spawn(PacedPlainDecode(payloadPath, pacingUs));
   const long faultsBefore = SelfPageFaults();
   const std::map<std::string, double> threadsBefore = ThreadCpuSeconds();
   const double frames = static_cast<double>(result.frames);
@@ -279,7 +205,7 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
   window.SetPaintObserver(nullptr);
   int status = 0;
   waitpid(server, &status, 0);
-  const double pacedSeconds = ChildCpuSeconds(paced, &status);
+  const double pacedSeconds = WaitCpuSeconds(paced);
   result.pacedMs.push_back((pacedSeconds * 1000.0 - result.plainStartupMs) / (frames - 1));
 }
 
@@ -287,18 +213,12 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
                int rounds, TVideoWindow& window, DebugLog& log) {
   Result result;
   const std::string stream = ReadFile(framedPath);
-  const auto chain = testing::WalkChain(stream);
-  result.frames = chain.size();
+  result.frames = testing::WalkChain(stream).size();
   result.rounds = rounds;
   // The plain decode is paced at the stream's mean frame interval.
-  const size_t lastHeader =
-      chain.size() > 1 ? chain[chain.size() - 2].PayloadOffset + chain[chain.size() - 2].PayloadSize : 0;
-  const double spanMs = fixedMs ? fixedMs * (static_cast<double>(result.frames) - 1.0)
-                                : testing::ReadLittleEndian(stream, lastHeader + 24, 4) -
-                                      testing::ReadLittleEndian(stream, 24, 4);
-  const int pacingUs = static_cast<int>(spanMs * 1000.0 / (static_cast<double>(result.frames) - 1.0));
+  const int pacingUs = fixedMs ? fixedMs * 1000 : MeanFrameIntervalUs(stream);
 
-  result.plainStartupMs = PlainDecodeSeconds(payloadPath, "identity eos-after=1", 5) * 1000.0;
+  result.plainStartupMs = PlainDecodeStartupMs(payloadPath);
   for (int round = 0; round < rounds; ++round)
     MeasureRound(self, framedPath, payloadPath, fixedMs, pacingUs, window, log, result);
   const double backToBack = PlainDecodeSeconds(payloadPath, "", 3) * 1000.0;
@@ -348,8 +268,7 @@ int main(int argc, char** argv) {
   const std::string synthetic = folder + "/synthetic-720p.pave";
   const std::string syntheticPayloads = folder + "/synthetic-720p.h264";
   int status = 0;
-  waitpid(Spawn({argv[0], "--encode", synthetic, syntheticPayloads, "1280", "720", "300"}, false), &status,
-          0);
+  waitpid(Spawn({argv[0], "--encode", synthetic, syntheticPayloads, "1280", "720", "300"}), &status, 0);
   if (status != 0) {
     std::fprintf(stderr, "encoding the synthetic stream failed\n");
     return 1;

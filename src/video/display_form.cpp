@@ -150,6 +150,7 @@ void TDisplayForm::PrepareOsd() {
                                             kOsdSampleLine.data(), static_cast<int>(kOsdSampleLine.size()))));
   osdBitmap_ = QImage(layout_.BitmapWidth, layout_.BitmapHeight, QImage::Format_ARGB32_Premultiplied);
   osdBitmap_.fill(Qt::black);
+  handed_.reset();
 }
 
 void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi,
@@ -157,6 +158,9 @@ void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int batter
   if (osdBitmap_.isNull()) PrepareOsd();
   const OsdLines lines =
       FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs);
+  const HandedOsd next{lines, OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
+                       OnScrTransparency->value() / 100.0f};
+  if (handed_ == next) return;
   {
     // Not cleared first: each line is painted, on its own black background, over the last one.
     QPainter painter(&osdBitmap_);
@@ -171,8 +175,8 @@ void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int batter
       top += layout_.LineHeight;
     }
   }
-  HandOverlay(OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
-              OnScrTransparency->value() / 100.0f);
+  HandOverlay(next.Where, next.Alpha);
+  handed_ = next;
 }
 
 void TDisplayForm::HandOverlay(const OsdRect& where, float alpha) {
@@ -189,6 +193,7 @@ void TDisplayForm::ChShowIndChange(bool checked) {
   }
   if (!osdBitmap_.isNull()) osdBitmap_.fill(Qt::black);
   HandOverlay(OsdRect{}, 0);
+  handed_.reset();
   OsdVisible = false;
 }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QImage>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "video/osd.h"
@@ -82,6 +83,15 @@ class TDisplayForm : public QDialog {
   QFont osdFont_;
   QImage osdBitmap_;
   OsdLayout layout_;
+  // What the video window holds now. Telemetry comes 15 times a second, mostly with the same
+  // figures: drawing them again would give the same pixels and cost a repaint of the picture.
+  struct HandedOsd {
+    OsdLines Lines;
+    OsdRect Where;
+    float Alpha = 0;
+    bool operator==(const HandedOsd&) const = default;
+  };
+  std::optional<HandedOsd> handed_;
 };
 
 }  // namespace ornix

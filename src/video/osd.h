@@ -21,6 +21,7 @@ struct OsdLines {
   std::string First;   // heading, altitude and the two speeds
   std::string Second;  // battery and Wi-Fi quality
   std::string Third;   // flight time while control is on, empty otherwise
+  bool operator==(const OsdLines&) const = default;
 };
 
 // Formats with C's "%4.3d" style: the precision is the minimum count of digits (zero-filled,

@@ -37,15 +37,19 @@ TVideoWindow::TVideoWindow(QWidget* parent)
   // Every pixel is painted by paintEvent; nothing of the parent needs to show through.
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(1, 1);
+  overlayRepaint_.setSingleShot(true);
+  overlayRepaint_.setInterval(kOverlayRepaintMs);
+  connect(&overlayRepaint_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 TVideoWindow::~TVideoWindow() { mailbox_->Detach(); }
 
 void TVideoWindow::SetOverlay(const QImage& panel, const OsdRect& where, float alpha) {
   overlay_ = panel;
+  scaledOverlay_ = QImage();
   overlayRect_ = where;
   overlayAlpha_ = alpha;
-  if (HasPicture()) update();
+  if (HasPicture() && !overlayRepaint_.isActive()) overlayRepaint_.start();
 }
 
 QRect TVideoWindow::PictureRect(const QSize& area, const QSize& picture) {
@@ -74,6 +78,7 @@ void TVideoWindow::ShowNewest() {
   if (!picture) return;
   picture_ = std::move(*picture);
   pictureIsNew_ = true;
+  overlayRepaint_.stop();
   // Paint now rather than at the next update pass: every millisecond here is latency.
   repaint();
 }
@@ -96,14 +101,22 @@ void TVideoWindow::paintEvent(QPaintEvent*) {
 
   if (!overlay_.isNull() && overlayAlpha_ > 0 && overlayRect_.Right > overlayRect_.Left &&
       overlayRect_.Bottom > overlayRect_.Top) {
-    // The panel belongs to the picture: placed and scaled with it, cut at its edges.
-    const QRectF panel(target.x() + overlayRect_.Left * target.width(),
-                       target.y() + overlayRect_.Top * target.height(),
-                       (overlayRect_.Right - overlayRect_.Left) * target.width(),
-                       (overlayRect_.Bottom - overlayRect_.Top) * target.height());
+    // The panel belongs to the picture: placed and scaled with it, cut at its edges. Scaled once
+    // per change or size rather than blended through a scaling on every picture.
+    const QRect panel = QRectF(target.x() + overlayRect_.Left * target.width(),
+                               target.y() + overlayRect_.Top * target.height(),
+                               (overlayRect_.Right - overlayRect_.Left) * target.width(),
+                               (overlayRect_.Bottom - overlayRect_.Top) * target.height())
+                            .toRect();
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(panel.size()) * ratio).toSize();
+    if (scaledOverlay_.size() != pixels) {
+      scaledOverlay_ = overlay_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      scaledOverlay_.setDevicePixelRatio(ratio);
+    }
     painter.setClipRect(target);
     painter.setOpacity(overlayAlpha_);
-    painter.drawImage(panel, overlay_);
+    painter.drawImage(panel.topLeft(), scaledOverlay_);
   }
 
   if (pictureIsNew_) {

@@ -3,6 +3,7 @@
 // flight-data panel laid over it.
 
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,8 @@ class PictureMailbox {
 class TVideoWindow : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kOverlayRepaintMs = 50;
+
   explicit TVideoWindow(QWidget* parent = nullptr);
   ~TVideoWindow() override;
 
@@ -50,8 +53,10 @@ class TVideoWindow : public QWidget {
   std::shared_ptr<PictureMailbox> Mailbox() const { return mailbox_; }
 
   // The flight-data panel: drawn over the picture at `where` (fractions of the picture) with
-  // `alpha` opacity. An empty rectangle or zero alpha hides it.
+  // `alpha` opacity. An empty rectangle or zero alpha hides it. On screen with the next picture,
+  // or after kOverlayRepaintMs when no picture comes.
   void SetOverlay(const QImage& panel, const OsdRect& where, float alpha);
+  void SetOverlayRepaintDelay(int ms) { overlayRepaint_.setInterval(ms); }
 
   // Called on the window thread after each new picture has been painted.
   using PaintObserver = std::function<void(const VideoPicture& picture, int64_t paintedNs)>;
@@ -87,7 +92,11 @@ class TVideoWindow : public QWidget {
   AreaObserver areaObserver_;
   FrameLatency latency_;
 
+  // The panel changes with every telemetry update; while pictures come, the next one paints it
+  // anyway, so a repaint of its own (a copy of the whole picture) is due only when none comes.
+  QTimer overlayRepaint_;
   QImage overlay_;
+  QImage scaledOverlay_;  // overlay_ at the size it was last painted
   OsdRect overlayRect_;
   float overlayAlpha_ = 0;
 };

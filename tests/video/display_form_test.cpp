@@ -11,9 +11,11 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
+#include "support/widget_events.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -161,6 +163,43 @@ TEST_F(DisplayFormTest, PanelIsNotClearedBetweenRedraws) {
   controlEnabled = false;
   form->DrawOsd(0, 0, 0, 0, 0, 0, 0);
   EXPECT_GT(whiteInThirdLine(), 20);
+}
+
+TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
+  ShowPicture();
+  window.show();
+  window.SetOverlayRepaintDelay(0);
+  auto form = MakeForm();
+  form->ChShowInd->setChecked(true);
+  testing::ProcessEventsFor(20);
+  testing::PaintCounter paints(window);
+  // Each step: what changes, and whether the window repaints the panel for it.
+  const std::pair<std::function<void()>, int> steps[] = {
+      {[&] { form->DrawOsd(10, 2, 3, 4, 80, 70, 0); }, 1},
+      {[&] { form->DrawOsd(10, 2, 3, 4, 80, 70, 0); }, 0},
+      {[&] { form->DrawOsd(11, 2, 3, 4, 80, 70, 0); }, 1},
+      {[&] {
+         form->OnScrXOffset->setValue(20);
+         form->DrawOsd(11, 2, 3, 4, 80, 70, 0);
+       },
+       1},
+      {[&] {
+         form->OnScrTransparency->setValue(80);
+         form->DrawOsd(11, 2, 3, 4, 80, 70, 0);
+       },
+       1},
+      {[&] {
+         form->EFontSize->setValue(20);
+         form->DrawOsd(11, 2, 3, 4, 80, 70, 0);
+       },
+       1},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    paints.Count = 0;
+    steps[i].first();
+    testing::ProcessEventsFor(30);
+    EXPECT_EQ(paints.Count, steps[i].second) << "step " << i;
+  }
 }
 
 TEST_F(DisplayFormTest, FontSizeReMeasuresThePanel) {

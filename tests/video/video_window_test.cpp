@@ -4,8 +4,13 @@
 
 #include <QCoreApplication>
 
+#include "support/widget_events.h"
+
 namespace ornix {
 namespace {
+
+using testing::PaintCounter;
+using testing::ProcessEventsFor;
 
 QImage Filled(int width, int height, QColor colour) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -125,6 +130,32 @@ TEST(VideoWindow, PanelIsPlacedAndScaledWithThePictureAndCutAtItsEdge) {
   // A hidden panel: empty rectangle, no alpha.
   window.SetOverlay(white, OsdRect{}, 0);
   EXPECT_EQ(Shot(window).pixelColor(250, 190), QColor(Qt::red));
+}
+
+TEST(VideoWindow, PanelChangesRideOnTheNextPictureAndAreRepaintedAloneWithoutOne) {
+  TVideoWindow window;
+  window.resize(320, 180);
+  window.show();
+  window.Mailbox()->Post({Filled(160, 90, Qt::red), 0});
+  ProcessEventsFor(20);
+  PaintCounter paints(window);
+  const QImage white = Filled(10, 10, Qt::white);
+
+  // Pictures coming: the panel is painted with the next one, not on its own as well.
+  window.SetOverlayRepaintDelay(60'000);
+  window.SetOverlay(white, {0.1f, 0.1f, 0.5f, 0.3f}, 1.0f);
+  ProcessEventsFor(20);
+  EXPECT_EQ(paints.Count, 0);
+  window.Mailbox()->Post({Filled(160, 90, Qt::blue), 0});
+  ProcessEventsFor(20);
+  EXPECT_EQ(paints.Count, 1);
+
+  // No picture: the panel is repainted on its own, once, however often it changes meanwhile.
+  window.SetOverlayRepaintDelay(30);
+  paints.Count = 0;
+  for (int i = 0; i < 3; ++i) window.SetOverlay(white, {0.1f, 0.1f, 0.5f, 0.3f}, 0.5f);
+  ProcessEventsFor(150);
+  EXPECT_EQ(paints.Count, 1);
 }
 
 }  // namespace

@@ -1,0 +1,158 @@
+// The whole program's CPU time per video frame: ornix-flight (offscreen platform) flies ornix-sim,
+// which replays the captured 640x360 H.264 stream at its own pace, with the flight-data panel
+// shown and telemetry and configuration running as with a drone. Compared with a plain decode of
+// the same payloads fed at the same pace and run alongside (video_latency_bench says why paced),
+// and with a plain decode back to back. Prints figures, medians over the rounds.
+//
+// Frames and CPU are read in step: whenever the program writes its once-a-second statistics line
+// (pictures decoded so far), its CPU time is read from /proc. The simulator is a process of its
+// own and does not count.
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench_support.h"
+#include "video/frame_latency.h"
+#include "video/frame_streams.h"
+
+namespace {
+
+using namespace ornix;
+using namespace ornix::bench;
+using namespace std::chrono_literals;
+
+constexpr const char* kDrone = "127.0.9.31";
+constexpr int kRounds = 3;
+constexpr auto kWarmUp = 4s;  // connected, configuration read, video started and settled
+
+// One statistics line of the program, and the program's CPU time when it appeared.
+struct StatsSample {
+  uint64_t decoded = 0;
+  double latencyMs = 0;  // median of the second before
+  double cpuSeconds = 0;
+};
+
+double FieldAfter(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + "=");
+  return at == std::string::npos ? 0 : std::atof(line.c_str() + at + name.size() + 2);
+}
+
+// The statistics lines written to the log since `offset`, which moves past them.
+std::vector<std::string> NewStatsLines(const std::string& logPath, size_t& offset) {
+  const std::string text = ReadFile(logPath);
+  std::vector<std::string> lines;
+  for (size_t end; (end = text.find('\n', offset)) != std::string::npos; offset = end + 1) {
+    const std::string line = text.substr(offset, end - offset);
+    if (line.find("T5555v : stats ") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+long PeakKb(pid_t pid) {
+  const std::string status = ReadFile("/proc/" + std::to_string(pid) + "/status");
+  const size_t at = status.find("VmHWM:");
+  return at == std::string::npos ? 0 : std::strtol(status.c_str() + at + 6, nullptr, 10);
+}
+
+struct Round {
+  double programMs = 0;  // per decoded picture
+  double pacedMs = 0;    // per frame, start-up left out
+  double framesPerSecond = 0;
+  std::vector<double> latencyMs;
+  double peakMb = 0;
+};
+
+Round MeasureRound(const std::string& folder, const std::string& captured, const std::string& payloads,
+                   size_t frames, int intervalUs, double plainStartupMs) {
+  const std::string log = folder + "/debug.log";
+  std::filesystem::remove(log);
+  const pid_t sim = Spawn({ORNIX_SIM, "--address", kDrone, "--video", captured}, STDERR_FILENO);
+  const pid_t program = Spawn(
+      {ORNIX_FLIGHT, "--drone", kDrone, "--settings-dir", folder, "--log", log, "--log-channels", "16"});
+  std::this_thread::sleep_for(kWarmUp);
+
+  Round round;
+  size_t offset = 0;
+  NewStatsLines(log, offset);  // the warm-up's
+  std::vector<StatsSample> samples;
+  const pid_t paced = Spawn(PacedPlainDecode(payloads, intervalUs));
+  rusage pacedUsage{};
+  for (int status = 0; wait4(paced, &status, WNOHANG, &pacedUsage) == 0;) {
+    std::this_thread::sleep_for(20ms);
+    const double cpu = ProcessCpuSeconds(program);
+    for (const std::string& line : NewStatsLines(log, offset)) {
+      samples.push_back(
+          {static_cast<uint64_t>(FieldAfter(line, "decoded")), FieldAfter(line, "latency-ms"), cpu});
+      round.latencyMs.push_back(samples.back().latencyMs);
+    }
+  }
+  round.pacedMs = (CpuSeconds(pacedUsage) * 1000.0 - plainStartupMs) / (static_cast<double>(frames) - 1.0);
+  round.peakMb = static_cast<double>(PeakKb(program)) / 1024.0;
+  kill(program, SIGTERM);
+  kill(sim, SIGTERM);
+  WaitCpuSeconds(program);
+  WaitCpuSeconds(sim);
+
+  if (samples.size() >= 2 && samples.back().decoded > samples.front().decoded) {
+    const double decoded = static_cast<double>(samples.back().decoded - samples.front().decoded);
+    round.programMs = (samples.back().cpuSeconds - samples.front().cpuSeconds) * 1000.0 / decoded;
+    round.framesPerSecond = decoded / static_cast<double>(samples.size() - 1);
+  }
+  return round;
+}
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 50); }
+
+}  // namespace
+
+int main() {
+  const std::string captured = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.pave";
+  const std::string payloads = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.payloads.h264";
+  const std::string folder = "/tmp/ornix-program-bench-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/onscreendisp.ini") << "Show=1\r\n";  // the panel over the picture
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  const std::string stream = ReadFile(captured);
+  const size_t frames = testing::WalkChain(stream).size();
+  const int intervalUs = MeanFrameIntervalUs(stream);
+  const double startupMs = PlainDecodeStartupMs(payloads);
+  std::vector<Round> rounds;
+  for (int i = 0; i < kRounds; ++i)
+    rounds.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs));
+  const double backToBackMs =
+      (PlainDecodeSeconds(payloads, "", 3) * 1000.0 - startupMs) / (static_cast<double>(frames) - 1.0);
+  std::filesystem::remove_all(folder);
+
+  std::vector<double> program, paced, rate, latency, peak;
+  for (const Round& round : rounds) {
+    program.push_back(round.programMs);
+    paced.push_back(round.pacedMs);
+    rate.push_back(round.framesPerSecond);
+    peak.push_back(round.peakMb);
+    latency.insert(latency.end(), round.latencyMs.begin(), round.latencyMs.end());
+  }
+  std::printf("ornix-flight flying ornix-sim replaying the captured 640x360 H.264 stream, %d rounds\n",
+              kRounds);
+  std::printf("  pictures decoded per second: %.1f (the stream: %.1f)\n", Median(rate), 1e6 / intervalUs);
+  std::printf("  latency arrival->painted, the program's per-second medians: median %.2f ms, max %.2f ms\n",
+              Median(latency), Percentile(latency, 100));
+  std::printf("  CPU per frame (plain start-up of %.0f ms left out):\n", startupMs);
+  std::printf("    whole program with video running      %.2f ms\n", Median(program));
+  std::printf("    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (target < 2)\n",
+              Median(paced), Median(program) / Median(paced));
+  std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n", backToBackMs,
+              Median(program) / backToBackMs);
+  std::printf("  peak memory of the program: %.1f MB (target < 250)\n", Median(peak));
+  return 0;
+}
