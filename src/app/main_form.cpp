@@ -388,7 +388,10 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2,
                                 &shown.LInd3, &shown.LInd4, &shown.LInd5};
   for (int i = 0; i < 6; ++i) {
-    LInd[i]->setText(QString::fromStdString(*texts[i]));
+    // Repainted at once when the caption changes; telemetry mostly repeats the figures.
+    const QString text = QString::fromStdString(*texts[i]);
+    if (LInd[i]->text() == text) continue;
+    LInd[i]->setText(text);
     LInd[i]->repaint();
   }
   if (DisplayForm->OsdVisible) {

@@ -19,6 +19,7 @@
 #include "support/fake_clock.h"
 #include "support/fixtures.h"
 #include "support/loopback.h"
+#include "support/widget_events.h"
 
 namespace ornix {
 namespace {
@@ -189,6 +190,7 @@ class MainFormWithDroneTest : public ::testing::Test {
 
 TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheSession) {
   TMainForm form(vars);
+  form.show();
   const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
   ASSERT_EQ(flying.size(), 500u);
   // The first timer tick creates the telemetry socket, which sends its one-byte wake-up.
@@ -207,6 +209,15 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
       << battery->text().toStdString();
   EXPECT_EQ(form.findChild<QLabel*>("LInd1")->text(), "0,5") << "altitude 534 mm, the user's decimal comma";
   EXPECT_TRUE(vars.Navdata.State().Flying());
+
+  // The same figures again and again: the captions stay as they are and are not repainted.
+  testing::PaintCounter batteryPaints(*battery);
+  for (int i = 0; i < 4; ++i) {
+    telemetry.ReplyToLastSender(flying);
+    testing::ProcessEventsFor(110);  // past the 100 ms throttle: each one is decoded
+  }
+  EXPECT_EQ(batteryPaints.Count, 0);
+  EXPECT_EQ(battery->text(), "76");
 
   // The datagram started the link: the next tick runs the session start-up on the command port.
   bool sessionSeen = false;
