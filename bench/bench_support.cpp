@@ -108,6 +108,14 @@ int MeanFrameIntervalUs(const std::string& framed) {
   return static_cast<int>(spanMs * 1000.0 / static_cast<double>(frames.size() - 1));
 }
 
+PairedRatio PairedRatios(const std::vector<double>& program, const std::vector<double>& plain) {
+  std::vector<double> ratios;
+  for (size_t i = 0; i < program.size() && i < plain.size(); ++i)
+    if (plain[i] > 0) ratios.push_back(program[i] / plain[i]);
+  if (ratios.empty()) return {};
+  return {Percentile(ratios, 50), Percentile(ratios, 0), Percentile(ratios, 100)};
+}
+
 double PlainDecodeStartupMs(const std::string& payloadPath) {
   return PlainDecodeSeconds(payloadPath, "identity eos-after=1", 5) * 1000.0;
 }

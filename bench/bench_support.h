@@ -37,6 +37,13 @@ double PlainDecodeSeconds(const std::string& payloadPath, const std::string& bef
 // their time stamps.
 int MeanFrameIntervalUs(const std::string& framed);
 
+// Per-round ratios of `program` to `plain` (measured side by side, so that the machine's ups and
+// downs cancel): their median and range.
+struct PairedRatio {
+  double Median = 0, Lowest = 0, Highest = 0;
+};
+PairedRatio PairedRatios(const std::vector<double>& program, const std::vector<double>& plain);
+
 // CPU milliseconds of the plain decode's start-up: a 1-frame run, median of five.
 double PlainDecodeStartupMs(const std::string& payloadPath);
 

@@ -246,8 +246,11 @@ void Print(const char* name, const Result& r, double medianTarget) {
   std::printf("  CPU per frame, start-up left out (plain start-up: %.0f ms), medians of the rounds:\n",
               r.plainStartupMs);
   std::printf("    whole program with video running      %.2f ms\n", program);
-  std::printf("    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (target < 2)\n",
-              paced, Ratio(program, paced));
+  const PairedRatio ratio = PairedRatios(r.programMs, r.pacedMs);
+  std::printf(
+      "    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (rounds %.2f to %.2f; "
+      "target < 2)\n",
+      paced, ratio.Median, ratio.Lowest, ratio.Highest);
   std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n",
               r.backToBackMs, Ratio(program, r.backToBackMs));
   std::printf("  CPU per frame by thread:");

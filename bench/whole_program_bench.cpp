@@ -2,7 +2,8 @@
 // which replays the captured 640x360 H.264 stream at its own pace, with the flight-data panel
 // shown and telemetry and configuration running as with a drone. Compared with a plain decode of
 // the same payloads fed at the same pace and run alongside (video_latency_bench says why paced),
-// and with a plain decode back to back. Prints figures, medians over the rounds.
+// and with a plain decode back to back. Prints figures: medians over the rounds, the ratio as the
+// median of the rounds' own ratios.
 //
 // Frames and CPU are read in step: whenever the program writes its once-a-second statistics line
 // (pictures decoded so far), its CPU time is read from /proc. The simulator is a process of its
@@ -32,7 +33,7 @@ using namespace ornix::bench;
 using namespace std::chrono_literals;
 
 constexpr const char* kDrone = "127.0.9.31";
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr auto kWarmUp = 4s;  // connected, configuration read, video started and settled
 
 // One statistics line of the program, and the program's CPU time when it appeared.
@@ -149,8 +150,11 @@ int main() {
               Median(latency), Percentile(latency, 100));
   std::printf("  CPU per frame (plain start-up of %.0f ms left out):\n", startupMs);
   std::printf("    whole program with video running      %.2f ms\n", Median(program));
-  std::printf("    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (target < 2)\n",
-              Median(paced), Median(program) / Median(paced));
+  const PairedRatio ratio = PairedRatios(program, paced);
+  std::printf(
+      "    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (rounds %.2f to %.2f; "
+      "target < 2)\n",
+      Median(paced), ratio.Median, ratio.Lowest, ratio.Highest);
   std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n", backToBackMs,
               Median(program) / backToBackMs);
   std::printf("  peak memory of the program: %.1f MB (target < 250)\n", Median(peak));
