@@ -25,7 +25,8 @@ struct YuvPicture {
 // Converts one picture at a time, keeping its working memory between pictures. One thread only.
 class PictureConverter {
  public:
-  // The picture in RGB32 scaled to `size` (bilinear), or at its own size when `size` is empty.
+  // The picture in RGB32 scaled to `size` (averaged when shrinking, bilinear when enlarging), or
+  // at its own size when `size` is empty.
   // A null image when the picture has no planes or no size.
   QImage Convert(const YuvPicture& picture, QSize size);
 

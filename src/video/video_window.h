@@ -20,7 +20,7 @@ class TVideoWindow;
 
 // A decoded picture ready to paint.
 struct VideoPicture {
-  QImage Image;           // may wrap the decoder's memory, released with the last copy
+  QImage Image;           // RGB32, already at the size it is painted at when the window's area is known
   int64_t ArrivalNs = 0;  // steady clock: when the frame's last byte was read; 0 when unknown
 };
 
