@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -114,6 +115,25 @@ PairedRatio PairedRatios(const std::vector<double>& program, const std::vector<d
     if (plain[i] > 0) ratios.push_back(program[i] / plain[i]);
   if (ratios.empty()) return {};
   return {Percentile(ratios, 50), Percentile(ratios, 0), Percentile(ratios, 100)};
+}
+
+double Median(std::vector<double> values) { return Percentile(std::move(values), 50); }
+
+double BackToBackMsPerFrame(const std::string& payloadPath, double startupMs, size_t frames) {
+  return (PlainDecodeSeconds(payloadPath, "", 3) * 1000.0 - startupMs) / (static_cast<double>(frames) - 1.0);
+}
+
+void PrintCpuComparison(const char* programName, const std::vector<double>& programMs,
+                        const std::vector<double>& pacedMs, double backToBackMs) {
+  const double program = Median(programMs);
+  const PairedRatio ratio = PairedRatios(programMs, pacedMs);
+  std::printf("    %-37s %.2f ms\n", programName, program);
+  std::printf(
+      "    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (rounds %.2f to %.2f; "
+      "target < 2)\n",
+      Median(pacedMs), ratio.Median, ratio.Lowest, ratio.Highest);
+  std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n", backToBackMs,
+              backToBackMs > 0 ? program / backToBackMs : 0);
 }
 
 double PlainDecodeStartupMs(const std::string& payloadPath) {

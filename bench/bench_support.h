@@ -37,6 +37,16 @@ double PlainDecodeSeconds(const std::string& payloadPath, const std::string& bef
 // their time stamps.
 int MeanFrameIntervalUs(const std::string& framed);
 
+double Median(std::vector<double> values);
+
+// CPU milliseconds per frame of a plain decode back to back (median of three runs), its start-up
+// left out.
+double BackToBackMsPerFrame(const std::string& payloadPath, double startupMs, size_t frames);
+
+// Prints the CPU comparison: `programMs` and `pacedMs` per round (side by side), `backToBackMs`.
+void PrintCpuComparison(const char* programName, const std::vector<double>& programMs,
+                        const std::vector<double>& pacedMs, double backToBackMs);
+
 // Per-round ratios of `program` to `plain` (measured side by side, so that the machine's ups and
 // downs cancel): their median and range.
 struct PairedRatio {

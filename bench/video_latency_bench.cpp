@@ -221,14 +221,9 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
   result.plainStartupMs = PlainDecodeStartupMs(payloadPath);
   for (int round = 0; round < rounds; ++round)
     MeasureRound(self, framedPath, payloadPath, fixedMs, pacingUs, window, log, result);
-  const double backToBack = PlainDecodeSeconds(payloadPath, "", 3) * 1000.0;
-  result.backToBackMs = (backToBack - result.plainStartupMs) / (static_cast<double>(result.frames) - 1.0);
+  result.backToBackMs = BackToBackMsPerFrame(payloadPath, result.plainStartupMs, result.frames);
   return result;
 }
-
-double Median(const std::vector<double>& values) { return Percentile(values, 50); }
-
-double Ratio(double program, double plain) { return plain > 0 ? program / plain : 0; }
 
 void Print(const char* name, const Result& r, double medianTarget) {
   std::printf("%s, %d rounds\n", name, r.rounds);
@@ -242,17 +237,9 @@ void Print(const char* name, const Result& r, double medianTarget) {
       "  latency arrival->painted: median %.2f ms (target < %.0f), p95 %.2f ms (target < 20), max %.2f ms\n",
       Percentile(r.latenciesMs, 50), medianTarget, Percentile(r.latenciesMs, 95),
       Percentile(r.latenciesMs, 100));
-  const double program = Median(r.programMs), paced = Median(r.pacedMs);
   std::printf("  CPU per frame, start-up left out (plain start-up: %.0f ms), medians of the rounds:\n",
               r.plainStartupMs);
-  std::printf("    whole program with video running      %.2f ms\n", program);
-  const PairedRatio ratio = PairedRatios(r.programMs, r.pacedMs);
-  std::printf(
-      "    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (rounds %.2f to %.2f; "
-      "target < 2)\n",
-      paced, ratio.Median, ratio.Lowest, ratio.Highest);
-  std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n",
-              r.backToBackMs, Ratio(program, r.backToBackMs));
+  PrintCpuComparison("video path", r.programMs, r.pacedMs, r.backToBackMs);
   std::printf("  CPU per frame by thread:");
   for (const auto& [threadName, ms] : r.threadMs) std::printf(" %s %.2f ms;", threadName.c_str(), Median(ms));
   std::printf("\n  page faults per frame: %.1f\n", Median(r.pageFaults));

@@ -112,8 +112,6 @@ Round MeasureRound(const std::string& folder, const std::string& captured, const
   return round;
 }
 
-double Median(std::vector<double> values) { return Percentile(std::move(values), 50); }
-
 }  // namespace
 
 int main() {
@@ -131,8 +129,7 @@ int main() {
   std::vector<Round> rounds;
   for (int i = 0; i < kRounds; ++i)
     rounds.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs));
-  const double backToBackMs =
-      (PlainDecodeSeconds(payloads, "", 3) * 1000.0 - startupMs) / (static_cast<double>(frames) - 1.0);
+  const double backToBackMs = BackToBackMsPerFrame(payloads, startupMs, frames);
   std::filesystem::remove_all(folder);
 
   std::vector<double> program, paced, rate, latency, peak;
@@ -149,14 +146,7 @@ int main() {
   std::printf("  latency arrival->painted, the program's per-second medians: median %.2f ms, max %.2f ms\n",
               Median(latency), Percentile(latency, 100));
   std::printf("  CPU per frame (plain start-up of %.0f ms left out):\n", startupMs);
-  std::printf("    whole program with video running      %.2f ms\n", Median(program));
-  const PairedRatio ratio = PairedRatios(program, paced);
-  std::printf(
-      "    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (rounds %.2f to %.2f; "
-      "target < 2)\n",
-      Median(paced), ratio.Median, ratio.Lowest, ratio.Highest);
-  std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n", backToBackMs,
-              Median(program) / backToBackMs);
+  PrintCpuComparison("whole program with video running", program, paced, backToBackMs);
   std::printf("  peak memory of the program: %.1f MB (target < 250)\n", Median(peak));
   return 0;
 }
