@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "base/debug_log.h"
-#include "link/udp_send_socket.h"
+#include "link/command_sender.h"
 
 namespace ornix {
 
@@ -16,21 +16,21 @@ inline constexpr const char* kSessionId = "b2989bb7";
 inline constexpr const char* kProfileId = "c2119cb0";
 inline constexpr const char* kApplicationId = "d7193eb9";
 
-class AtChannel {
+class AtChannel final : public CommandSender {
  public:
   explicit AtChannel(DebugLog& log) : log_(log) {}
 
   // Plain send: every "#" of the template becomes `CmdSeq`, a carriage return ends the line,
   // one datagram goes out and `CmdSeq` advances. Without a socket the line is dropped and the
   // number kept. The line is logged either way.
-  void SendCmd(std::string_view commandTemplate);
+  void SendCmd(std::string_view commandTemplate) override;
 
   // Configuration send: an "AT*CONFIG_IDS" line numbered `CmdSeq`, then the template numbered
   // `CmdSeq` + 1, in one datagram.
-  void SendConfigCmd(std::string_view commandTemplate);
+  void SendConfigCmd(std::string_view commandTemplate) override;
 
   uint32_t CmdSeq = 1;
-  std::unique_ptr<TMyUDPSendSocket> CmdSocket;
+  std::unique_ptr<DatagramSender> CmdSocket;
 
  private:
   DebugLog& log_;

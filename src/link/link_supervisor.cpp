@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "link/udp_send_socket.h"
+
 namespace ornix {
 namespace {
 

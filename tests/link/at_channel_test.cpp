@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "link/drone_endpoints.h"
+#include "link/udp_send_socket.h"
 #include "support/fake_clock.h"
 #include "support/loopback.h"
 
@@ -22,8 +23,9 @@ class AtChannelWire : public ::testing::Test {
  protected:
   void Connect(const std::string& address) {
     drone = std::make_unique<UdpListener>(address, DroneEndpoints::kCommandPort);
-    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(address, DroneEndpoints::kCommandPort);
-    ASSERT_TRUE(channel.CmdSocket->Connected);
+    auto socket = std::make_unique<TMyUDPSendSocket>(address, DroneEndpoints::kCommandPort);
+    ASSERT_TRUE(socket->Connected);
+    channel.CmdSocket = std::move(socket);
   }
   std::string LogText() {
     std::ifstream in(logPath, std::ios::binary);
@@ -85,8 +87,9 @@ TEST_F(AtChannelWire, WithoutASocketNothingIsSentButTheLineIsLogged) {
 
 TEST_F(AtChannelWire, AnUnconnectedSocketCountsAndLogsButSendsNothing) {
   drone = std::make_unique<UdpListener>("127.0.2.103", DroneEndpoints::kCommandPort);
-  channel.CmdSocket = std::make_unique<TMyUDPSendSocket>("not-an-address", DroneEndpoints::kCommandPort);
-  ASSERT_FALSE(channel.CmdSocket->Connected);
+  auto socket = std::make_unique<TMyUDPSendSocket>("not-an-address", DroneEndpoints::kCommandPort);
+  ASSERT_FALSE(socket->Connected);
+  channel.CmdSocket = std::move(socket);
   channel.SendCmd("AT*FTRIM=#");
   EXPECT_EQ(channel.CmdSeq, 2u);
   EXPECT_FALSE(drone->Receive(std::chrono::milliseconds(100)).has_value());

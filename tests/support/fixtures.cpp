@@ -1,16 +1,16 @@
 #include "support/fixtures.h"
 
-#include <gtest/gtest.h>
-
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace ornix::testing {
 
 std::string ReadFixture(const std::string& name) {
-  std::ifstream in(std::string(ORNIX_FIXTURES_DIR) + "/" + name, std::ios::binary);
+  const std::string path = std::string(ORNIX_FIXTURES_DIR) + "/" + name;
+  std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.empty()) ADD_FAILURE() << "missing or empty capture " << name;
+  if (bytes.empty()) throw std::runtime_error("missing or empty capture " + path);
   return bytes;
 }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The captured drone traffic beside the checkout (shared/fixtures/captured).
+// The captured drone traffic kept with the tests (tests/data/captured).
 
 #include <string>
 
 namespace ornix::testing {
 
-// The bytes of one captured file; a missing or empty file fails the test that asked for it.
+// The bytes of one captured file. A missing or empty file throws, which fails and ends the test
+// that asked for it before it can read past an empty buffer.
 std::string ReadFixture(const std::string& name);
 
 }  // namespace ornix::testing
