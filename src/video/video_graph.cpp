@@ -16,8 +16,8 @@
 #include "video/gstreamer_init.h"
 #include "video/live_source.h"
 #include "video/picture_convert.h"
+#include "video/picture_target.h"
 #include "video/video_decoders.h"
-#include "video/video_window.h"
 
 namespace ornix {
 
@@ -70,7 +70,7 @@ class SinkContext {
     ++decoded_;
     const YuvPicture yuv = PlanesOf(frame);
     VideoPicture picture;
-    picture.Image = converter_.Convert(yuv, TVideoWindow::PictureRect(Area(), yuv.Size).size());
+    picture.Image = converter_.Convert(yuv, PictureRect(Area(), yuv.Size).size());
     picture.ArrivalNs = arrivalNs;
     if (!picture.Image.isNull()) mailbox_->Post(std::move(picture));
   }
@@ -226,7 +226,7 @@ class VideoGraph::Retirer {
   std::thread thread_;
 };
 
-VideoGraph::VideoGraph(TVideoWindow& window, DebugLog& log)
+VideoGraph::VideoGraph(PictureTarget& window, DebugLog& log)
     : VideoWindow1(window), log_(log), generation_(std::make_shared<uint64_t>(0)) {
   InitGStreamer();
   retirer_ = std::make_unique<Retirer>();

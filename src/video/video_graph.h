@@ -1,6 +1,7 @@
 #pragma once
 // The video pipeline of the main window: live source, the decoder the registry ranks highest for
-// the stream, picture adjustments, and a sink that hands each picture to the video window.
+// the stream, picture adjustments, and a sink that hands each picture to the picture target
+// (the video window).
 // Built anew at each video start and completed when the first frame has told the format.
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace ornix {
 
 class DebugLog;
-class TVideoWindow;
+class PictureTarget;
 class WindowDispatcher;
 
 // What the window does after a video socket event.
@@ -26,7 +27,7 @@ struct VideoSocketResult {
 // Window thread only. Also the renderer side of the picture adjustments.
 class VideoGraph final : public PictureAdjuster {
  public:
-  VideoGraph(TVideoWindow& VideoWindow1, DebugLog& log);
+  VideoGraph(PictureTarget& VideoWindow1, DebugLog& log);
   // Stops the video and waits for the pipelines being taken down (they never need this thread).
   ~VideoGraph() override;
   VideoGraph(const VideoGraph&) = delete;
@@ -60,7 +61,7 @@ class VideoGraph final : public PictureAdjuster {
   class Retirer;
   void Retire();
 
-  TVideoWindow& VideoWindow1;
+  PictureTarget& VideoWindow1;
   DebugLog& log_;
   std::unique_ptr<Retirer> retirer_;
   std::unique_ptr<Pipeline> current_;
