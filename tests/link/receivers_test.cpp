@@ -127,6 +127,8 @@ TEST_F(Receivers, TelemetryWakesTheDroneAndHoldsExactlyTheLastDatagram) {
   ASSERT_TRUE(PumpUntil([&] { return seen.data.size() == 1; }));
   // Longer than the receive buffer: skipped whole rather than handed over cut short.
   drone.ReplyToLastSender(std::string(TMyUDPSocket::kBufferSize + 1, 'x'));
+  // Empty: a datagram like any other on UDP, not a disconnection; nothing to hand over.
+  drone.ReplyToLastSender("");
   drone.ReplyToLastSender(std::string(500, 'b'));
   ASSERT_TRUE(PumpUntil([&] { return seen.data.size() == 2; }));
 
