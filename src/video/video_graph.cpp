@@ -31,7 +31,9 @@ std::string PipelineError(const std::string& text, uint32_t code) {
 
 // The first error a pipeline's elements reported, kept for the message of a failed state change.
 // Every bus message is dropped on the spot: nothing pumps this bus, and a bus that is never
-// emptied grows for as long as the video runs.
+// emptied grows for as long as the video runs. A dropped message is the handler's to release:
+// each one holds its source element, so one left over keeps the whole pipeline (its bus, the bus's
+// wake-up socket pair, the decoder's buffers) alive after the video stops.
 struct BusErrors {
   std::mutex mutex;
   std::string text;
@@ -50,6 +52,7 @@ GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
     }
     g_clear_error(&error);
   }
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -276,9 +279,9 @@ std::string VideoGraph::BStartVideo(const std::string& address, WindowDispatcher
   // No clock: the frames carry no time stamps and are shown the moment they are decoded.
   gst_pipeline_use_clock(GST_PIPELINE(graph.pipeline), nullptr);
 
+  // The source keeps its own reference; the bin takes one more for as long as it holds the source.
   GstElement* appsrc = graph.source->Output().AppSrc();
-  if (!gst_bin_add(GST_BIN(graph.pipeline), GST_ELEMENT(gst_object_ref(appsrc)))) {
-    gst_object_unref(appsrc);
+  if (!gst_bin_add(GST_BIN(graph.pipeline), appsrc)) {
     return PipelineError("The video source could not be added to the pipeline", GST_CORE_ERROR_FAILED);
   }
   GstPad* out = gst_element_get_static_pad(appsrc, "src");
