@@ -13,6 +13,7 @@
 
 #include "base/debug_log.h"
 #include "base/window_dispatcher.h"
+#include "video/decoder_renewal.h"
 #include "video/gstreamer_init.h"
 #include "video/live_source.h"
 #include "video/picture_convert.h"
@@ -60,7 +61,8 @@ GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
 // decoded pictures. The area comes from the window thread, the pictures from the streaming thread.
 class SinkContext {
  public:
-  explicit SinkContext(std::shared_ptr<PictureMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+  SinkContext(std::shared_ptr<PictureMailbox> mailbox, std::shared_ptr<DecoderRenewal> renewal)
+      : mailbox_(std::move(mailbox)), renewal_(std::move(renewal)) {}
 
   void SetArea(const QSize& area) {
     std::lock_guard lock(areaLock_);
@@ -71,6 +73,7 @@ class SinkContext {
   // Streaming thread: the picture fitted into the window's area, posted to the window.
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
+    renewal_->PictureOut(arrivalNs);
     const YuvPicture yuv = PlanesOf(frame);
     VideoPicture picture;
     picture.Image = converter_.Convert(yuv, PictureRect(Area(), yuv.Size).size());
@@ -99,6 +102,7 @@ class SinkContext {
   }
 
   const std::shared_ptr<PictureMailbox> mailbox_;
+  const std::shared_ptr<DecoderRenewal> renewal_;
   PictureConverter converter_;
   std::atomic<uint64_t> decoded_{0};
   std::mutex areaLock_;
@@ -149,16 +153,6 @@ GstPadLinkReturn LinkPads(GstElement* from, GstElement* to) {
   return result;
 }
 
-// The decoder's frame threading would hold back a frame per thread: decode each frame as it
-// comes, on one thread (the drone's frames are small enough that waking helper threads for
-// their slices costs more than it saves).
-void ConfigureDecoder(GstElement* decoder) {
-  GObjectClass* type = G_OBJECT_GET_CLASS(decoder);
-  if (g_object_class_find_property(type, "thread-type"))
-    gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
-  if (g_object_class_find_property(type, "max-threads")) g_object_set(decoder, "max-threads", 1, nullptr);
-}
-
 // The highest-ranked decoder that accepts the caps, or null.
 GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
   for (const std::string& name : DecodersFor(format)) {
@@ -181,6 +175,7 @@ struct VideoGraph::Pipeline {
   GstElement* balance = nullptr;   // held by the pipeline
   std::shared_ptr<BusErrors> errors = std::make_shared<BusErrors>();
   std::shared_ptr<SinkContext> sink;
+  std::shared_ptr<DecoderRenewal> renewal;
   std::string decoder;
   bool running = false;
   uint64_t paintedBefore = 0;  // the window's count when this source started
@@ -347,7 +342,8 @@ std::string VideoGraph::CompleteGraph() {
   g_object_set(sink, "caps", planar, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "async", FALSE,
                "enable-last-sample", FALSE, "qos", FALSE, nullptr);
   gst_caps_unref(planar);
-  graph.sink = std::make_shared<SinkContext>(VideoWindow1.Mailbox());
+  graph.renewal = DecoderRenewal::Watch(graph.pipeline, graph.source->Output().AppSrc(), decoder, convert);
+  graph.sink = std::make_shared<SinkContext>(VideoWindow1.Mailbox(), graph.renewal);
   VideoWindow1.SetAreaObserver([sink = graph.sink](const QSize& area) { sink->SetArea(area); });
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
@@ -386,6 +382,7 @@ VideoStats VideoGraph::Stats() {
     stats.Reception = current_->source->ReceptionCounts();
     stats.Delivered = current_->source->Output().DeliveredCount();
     if (current_->sink) stats.Decoded = current_->sink->Decoded();
+    if (current_->renewal) stats.FreshDecoders = current_->renewal->Renewals();
     stats.Shown = VideoWindow1.PaintedCount() - current_->paintedBefore;
   }
   stats.LatencyMedianMs = VideoWindow1.LatencyMedianMs();
