@@ -26,7 +26,8 @@ bool IsWritableFolder(const std::string& path) {
 
 std::string UsageText() {
   return "Usage: ornix-flight [OPTION]...\n"
-         "Fly an Ornix drone from this computer: live video, telemetry, joystick and keyboard control.\n"
+         "Link this computer to an Ornix drone: live video with a flight-data panel, telemetry and the\n"
+         "drone's configuration. Flying controls and the settings windows are not built yet.\n"
          "\n"
          "  --drone ADDRESS       IPv4 address of the drone (default 192.168.1.1)\n"
          "  --simulate            fly the built-in simulator on 127.0.0.1 instead of a drone\n"

@@ -3,12 +3,16 @@
 #include <QDir>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/qt_window_dispatcher.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "link/network_manager_quality.h"
+#include "link/posix_link_sockets.h"
 #include "sim/simulator.h"
 #include "video/gstreamer_init.h"
 
@@ -23,9 +27,9 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   const ornix::NumberFormat format = ornix::NumberFormat::FromLocale();
   std::setlocale(LC_NUMERIC, "C");
 
-  const std::string settings =
-      ornix::ResolveSettingsFolder(options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
-                                   QDir::homePath().toStdString());
+  const std::string settings = ornix::ResolveSettingsFolder(
+      options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
+      ornix::UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toStdString()));
   ornix::SystemClock clock;
   ornix::SystemSleeper sleeper;
   ornix::DroneEndpoints endpoints;
@@ -46,7 +50,8 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       return 2;
     }
   }
-  ornix::TMainForm MainForm(vars);
+  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
+  ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
   MainForm.show();
   return app.exec();
 }
