@@ -22,7 +22,6 @@
 #include "video/display_form.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
-#include "video/video_stats.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -117,9 +116,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(PeriodicCmdTimer, &QTimer::timeout, this, &TMainForm::PeriodicCmdTimerTimer);
   VideoStatsTimer = new QTimer(this);
   VideoStatsTimer->setInterval(1000);
-  connect(VideoStatsTimer, &QTimer::timeout, this, [this] {
-    if (videoGraph_->Running()) vars_.Log(kLogTcp5555Video, VideoStatsLine(videoGraph_->Stats()));
-  });
+  connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
   VideoStatsTimer->start();
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 

@@ -57,12 +57,9 @@ VideoReceptionCounts FrameGate::Counts() const {
   counts.GapDropped = gapDropped_.load(std::memory_order_relaxed);
   counts.GarbageBytes = garbage_.load(std::memory_order_relaxed);
   counts.BadSize = badSize_.load(std::memory_order_relaxed);
-  return counts;
-}
-
-PictureSize FrameGate::LastBadSize() const {
   const uint32_t packed = lastBadSize_.load(std::memory_order_relaxed);
-  return {static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>(packed & 0xFFFF)};
+  counts.LastBadSize = {static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>(packed & 0xFFFF)};
+  return counts;
 }
 
 }  // namespace ornix

@@ -11,6 +11,12 @@
 
 namespace ornix {
 
+// A picture size as a frame header declares it.
+struct PictureSize {
+  uint16_t Width = 0;
+  uint16_t Height = 0;
+};
+
 // Counts since the source started.
 struct VideoReceptionCounts {
   uint64_t Received = 0;      // complete frames
@@ -18,12 +24,7 @@ struct VideoReceptionCounts {
   uint64_t GapDropped = 0;    // predicted frames dropped because their predecessor was not passed on
   uint64_t GarbageBytes = 0;  // bytes that ended up in no complete frame
   uint64_t BadSize = 0;       // frames skipped for a picture size no drone sends (a damaged header)
-};
-
-// A picture size as the last frame skipped for it declared it.
-struct PictureSize {
-  uint16_t Width = 0;
-  uint16_t Height = 0;
+  PictureSize LastBadSize;    // as the last of them declared it
 };
 
 // Used by the reception thread; Format, LastFrameNumber and Counts may be read from any thread.
@@ -52,7 +53,6 @@ class FrameGate {
   VideoFormat Format() const;
   uint32_t LastFrameNumber() const { return lastFrameNumber_.load(std::memory_order_relaxed); }
   VideoReceptionCounts Counts() const;
-  PictureSize LastBadSize() const;
 
  private:
   mutable std::mutex formatMutex_;

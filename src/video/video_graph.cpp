@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/debug_log.h"
@@ -179,6 +180,7 @@ struct VideoGraph::Pipeline {
   std::string decoder;
   bool running = false;
   uint64_t paintedBefore = 0;  // the window's count when this source started
+  uint64_t badSizeLogged = 0;  // frames with a damaged size already told in the log
 };
 
 // Takes pipelines down on a thread of its own: a pipeline going to NULL waits for its streaming
@@ -370,6 +372,20 @@ std::string VideoGraph::CompleteGraph() {
   graph.source->Output().SetPlaying(true);
   graph.running = true;
   return {};
+}
+
+void VideoGraph::LogStats() {
+  if (!current_) return;
+  const VideoStats stats = Stats();
+  const VideoReceptionCounts& reception = stats.Reception;
+  if (reception.BadSize > current_->badSizeLogged) {
+    log_(kLogTcp5555Video, "T5555v : " + std::to_string(reception.BadSize - current_->badSizeLogged) +
+                               " frame(s) skipped, damaged header: picture size " +
+                               std::to_string(reception.LastBadSize.Width) + " x " +
+                               std::to_string(reception.LastBadSize.Height));
+    current_->badSizeLogged = reception.BadSize;
+  }
+  if (Running()) log_(kLogTcp5555Video, VideoStatsLine(stats));
 }
 
 bool VideoGraph::Running() const { return current_ && current_->running; }

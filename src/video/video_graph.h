@@ -47,6 +47,10 @@ class VideoGraph final : public PictureAdjuster {
   // Decoder, picture adjustments and sink after the source, then playing. Empty on success.
   std::string CompleteGraph();
 
+  // Once a second: the statistics line while the video runs, and a line for the frames skipped
+  // for a damaged header since the last call (such frames may keep the video from ever starting).
+  void LogStats();
+
   bool Running() const;
   std::string DecoderName() const;  // the decoder element's factory, once the graph is complete
   VideoStats Stats();

@@ -101,8 +101,8 @@ TEST(FrameGate, APictureSizeNoDroneSendsIsADamagedHeaderAndTheFrameIsSkipped) {
     EXPECT_EQ(first.FormatLearnt, c.Usable);
     EXPECT_EQ(gate.Counts().BadSize, c.Usable ? 0u : 1u);
     if (c.Usable) continue;
-    EXPECT_EQ(gate.LastBadSize().Width, c.Width);
-    EXPECT_EQ(gate.LastBadSize().Height, c.Height);
+    EXPECT_EQ(gate.Counts().LastBadSize.Width, c.Width);
+    EXPECT_EQ(gate.Counts().LastBadSize.Height, c.Height);
     // The first frame with a usable size tells the format; this predicted one has lost its
     // reference and waits for the next key frame.
     const FrameGate::Decision next = gate.Admit(Header(2, 3, 3, 640, 360));

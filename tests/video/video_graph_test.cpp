@@ -267,6 +267,31 @@ TEST_F(VideoGraphTest, PicturesArriveScaledToTheWindowAndFollowItsResizes) {
   testing::CloseSocket(fd);
 }
 
+TEST_F(VideoGraphTest, AFirstFrameWithAnImpossibleSizeIsSkippedCountedAndLogged) {
+  const std::string stream = testing::ReadFixture("video-h264-5frames-header68.pave");
+  const auto frames = testing::WalkChain(stream);
+  testing::FrameSpec damaged;
+  damaged.Width = 65535;
+  damaged.Height = 65535;
+  damaged.Payload = stream.substr(frames[0].PayloadOffset, frames[0].PayloadSize);
+  const std::string sent = testing::MakeFrame(damaged) + stream;
+  testing::TcpListener drone("127.0.4.56", 5555);
+  ASSERT_EQ(Start("127.0.4.56:5555"), "");
+  const int fd = AcceptWhenConnected(drone);
+  ASSERT_TRUE(testing::WriteAll(fd, sent.data(), sent.size()));
+  // The frames after it set the format and are decoded.
+  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == frames.size(); }));
+  EXPECT_EQ(graph.Stats().Reception.BadSize, 1u);
+  graph.LogStats();
+  graph.LogStats();
+  const std::string text = Log();
+  const std::string line = "T5555v : 1 frame(s) skipped, damaged header: picture size 65535 x 65535";
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find(line), text.rfind(line)) << "told once";
+  EXPECT_NE(text.find("bad-size=1 fresh-decoders=0"), std::string::npos) << "in the statistics line";
+  testing::CloseSocket(fd);
+}
+
 TEST_F(VideoGraphTest, BadAddressStartsNoReceiver) {
   EXPECT_EQ(Start("127.0.4.53"), "Invalid video address \"127.0.4.53\"");
   EXPECT_FALSE(Pump([&] { return !events.empty(); }, 300ms));
