@@ -1,19 +1,18 @@
 // Video restarts against the simulator: every start builds a fresh source and pipeline, and what
 // the previous one held (sockets, the pipeline's bus and its wake-up pipe, decoder buffers) must go
 // with it, or a long flight on a poor link ends at the process's descriptor limit.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "base/debug_log.h"
 #include "sim/simulator.h"
 #include "support/fake_clock.h"
 #include "support/manual_dispatcher.h"
+#include "support/process_resources.h"
 #include "video/video_graph.h"
 #include "video/video_window.h"
 
@@ -21,24 +20,8 @@ namespace ornix {
 namespace {
 
 using namespace std::chrono_literals;
-
-int OpenDescriptors() {
-  int count = 0;
-  DIR* fds = ::opendir("/proc/self/fd");
-  while (const dirent* entry = ::readdir(fds)) count += entry->d_name[0] != '.';
-  ::closedir(fds);
-  return count - 1;  // the directory's own
-}
-
-long ResidentKilobytes() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status))
-    if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-  std::fclose(status);
-  return kb;
-}
+using testing::OpenDescriptors;
+using testing::ResidentKilobytes;
 
 TEST(VideoRestart, FiftyRestartsLeaveDescriptorsAndMemoryWhereTheFirstStartLeftThem) {
   sim::SimOptions options;
