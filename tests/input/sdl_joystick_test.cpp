@@ -31,9 +31,12 @@ std::string Unnumbered(const std::string& line) {
 
 class SdlJoystickWire : public ::testing::Test {
  protected:
-  SdlJoystickWire() {
-    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kDrone, DroneEndpoints::kCommandPort);
-    input.Service();
+  SdlJoystickWire() { input.Service(); }
+
+  // Each test listens on its own address, so the tests run in parallel.
+  void ListenAt(const std::string& drone) {
+    listener = std::make_unique<testing::UdpListener>(drone, DroneEndpoints::kCommandPort);
+    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(drone, DroneEndpoints::kCommandPort);
   }
 
   void Polls(int count) {
@@ -45,14 +48,13 @@ class SdlJoystickWire : public ::testing::Test {
   // Every datagram that arrived, until the wire has been quiet for a while.
   Strings Wire() {
     Strings lines;
-    while (const auto datagram = listener.Receive(std::chrono::milliseconds(100)))
+    while (const auto datagram = listener->Receive(std::chrono::milliseconds(100)))
       lines.push_back(Unnumbered(*datagram));
     return lines;
   }
 
-  static constexpr const char* kDrone = "127.0.7.1";
   testing::FakeClock clock{5000};
-  testing::UdpListener listener{kDrone, DroneEndpoints::kCommandPort};
+  std::unique_ptr<testing::UdpListener> listener;
   testing::VirtualJoystick stick;  // attached before the program looks for one
   SdlJoystick joystick;
   DebugLog log{clock, NumberFormat{}};
@@ -63,6 +65,7 @@ class SdlJoystickWire : public ::testing::Test {
 };
 
 TEST_F(SdlJoystickWire, AxesWithInversionAndDeadZoneReachTheWire) {
+  ListenAt("127.0.7.1");
   ASSERT_TRUE(stick.Attached()) << SDL_GetError();
   input.Device.Settings.OrnAxis = {6, 6, 1, 0};  // pitch from CH2, roll from CH1
   input.Device.Settings.AxisSign = {1, 1, -1, 1};
@@ -77,6 +80,7 @@ TEST_F(SdlJoystickWire, AxesWithInversionAndDeadZoneReachTheWire) {
 }
 
 TEST_F(SdlJoystickWire, CalibratedNarrowStickReachesFullDeflection) {
+  ListenAt("127.0.7.2");
   input.Device.Settings.OrnAxis = {0, 6, 6, 6};
   input.Device.StartCalibration();
   for (int16_t value : {int16_t(-16384), int16_t(16383), int16_t(0)}) {
@@ -92,6 +96,7 @@ TEST_F(SdlJoystickWire, CalibratedNarrowStickReachesFullDeflection) {
 }
 
 TEST_F(SdlJoystickWire, ButtonsFireTheirActionsAndTheHatIsThePointOfView) {
+  ListenAt("127.0.7.3");
   input.Device.Settings.BtnKeys[kEmergency] = -3;
   stick.SetButton(3, true);
   stick.SetHat(SDL_HAT_RIGHT);
@@ -103,6 +108,7 @@ TEST_F(SdlJoystickWire, ButtonsFireTheirActionsAndTheHatIsThePointOfView) {
 }
 
 TEST_F(SdlJoystickWire, UnplugWhileDeflectedSendsTheZeroVectorOnceAndPlugInIsFoundAgain) {
+  ListenAt("127.0.7.4");
   input.Device.Settings.OrnAxis = {0, 6, 6, 6};
   input.Device.Settings.AxisMax[0] = 60000;  // a calibration of the pilot's
   stick.SetAxis(0, 32767);
