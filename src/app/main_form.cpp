@@ -15,10 +15,12 @@
 #include "app/about_form.h"
 #include "app/caption_button.h"
 #include "app/debug_form.h"
+#include "app/flight_pad.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
+#include "input/key_hook.h"
 #include "video/display_form.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
@@ -137,6 +139,16 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::AttachPilotInput(PilotInput& input, QWidget* joyForm) {
+  new FlightPad(input, BJ, BB, this);
+  KeyHook::DirectionButtons directions;
+  KeyHook::ActionButtons actions;
+  std::copy(BJ.begin(), BJ.end(), directions.begin());
+  std::copy(BB.begin(), BB.end(), actions.begin());
+  new KeyHook(input, directions, actions, this);
+  connect(Joystick1, &QAction::triggered, joyForm, &QWidget::show);
+}
 
 QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
   auto* SCPanel4 = new QWidget(parent);

@@ -35,8 +35,13 @@ uint32_t PilotInput::Service() {
     if (next == &repeatTimer_) RepeatTick();
     if (next == &lampTimer_) ClearLampsTick();
   }
+  return MsUntilNextTick();
+}
+
+uint32_t PilotInput::MsUntilNextTick() const {
+  const uint32_t now = clock_.TickCount();
   uint32_t wait = pollTimer_.MsUntilDue(now);
-  for (PeriodicTimer* timer : timers)
+  for (const PeriodicTimer* timer : {&repeatTimer_, &lampTimer_})
     if (timer->Running()) wait = std::min(wait, timer->MsUntilDue(now));
   return wait;
 }

@@ -57,6 +57,7 @@ class PilotInput final : private JoystickEvents {
 
   // Runs every tick that is due by now; returns the milliseconds until the next one.
   uint32_t Service();
+  uint32_t MsUntilNextTick() const;
   // Called when a tick is scheduled earlier than `Service` last said (a pad button went down).
   std::function<void()> ScheduleChanged;
 
