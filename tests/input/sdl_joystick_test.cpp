@@ -11,6 +11,7 @@
 #include "link/drone_endpoints.h"
 #include "link/udp_send_socket.h"
 #include "pilot_fixture.h"
+#include "support/at_lines.h"
 #include "support/loopback.h"
 #include "support/virtual_joystick.h"
 
@@ -19,15 +20,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// "AT*PCMD_MAG=17,1,..." read back as its template "AT*PCMD_MAG=#,1,...".
-std::string Unnumbered(const std::string& line) {
-  const size_t equals = line.find('=');
-  size_t end = equals + 1;
-  while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end]))) ++end;
-  std::string text = line.substr(0, equals + 1) + "#" + line.substr(end);
-  if (!text.empty() && text.back() == '\r') text.pop_back();
-  return text;
-}
+using testing::Unnumbered;
 
 class SdlJoystickWire : public ::testing::Test {
  protected:
