@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 
 #include "app/caption_button.h"
 #include "app/main_form.h"
