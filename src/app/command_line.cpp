@@ -36,7 +36,12 @@ std::string UsageText() {
          "  --log-channels MASK   channels of that log, 1..31: 1 joystick, 2 UDP 5556 out,\n"
          "                        4 UDP 5554 in, 8 TCP 5559 settings, 16 TCP 5555 video (default 31)\n"
          "  --help                show this help and exit\n"
-         "  --version             show the version and exit\n";
+         "  --version             show the version and exit\n"
+         "\n"
+         "Flying: the first game joystick (plugged in before or while the program runs), bound keys\n"
+         "and the on-screen pad, while \"Start Control\" is on. Bindings, calibration, the release\n"
+         "delay, the dead zone and the combined-yaw mix are set in the Joystick window and saved to\n"
+         "joydefault.par in the settings folder.\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -184,8 +184,9 @@ QGroupBox* TJoyForm::BuildJoystickGroup() {
   grid->addWidget(JoyGroupButtons, 2, 0, 1, kJoyChannels);
   CalibBtn = MakeButton("CalibBtn", "calibrate", group);
   CenterBtn = MakeButton("CenterBtn", "center", group);
-  grid->addWidget(CalibBtn, 3, 0, 1, 3);
-  grid->addWidget(CenterBtn, 3, 3, 1, 3);
+  grid->setRowStretch(3, 1);
+  grid->addWidget(CalibBtn, 4, 0, 1, 3);
+  grid->addWidget(CenterBtn, 4, 3, 1, 3);
   connect(CalibBtn, &QPushButton::clicked, this, &TJoyForm::CalibBtnClick);
   connect(CenterBtn, &QPushButton::clicked, this, &TJoyForm::CenterBtnClick);
   UpdateJoyControls(true);
