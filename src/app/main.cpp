@@ -35,6 +35,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   ornix::DroneEndpoints endpoints;
   endpoints.Host = options.droneHost;
   ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
+  vars.BatteryWarningPercent = options.batteryWarningPercent;
   if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
     std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
     return 2;

@@ -8,7 +8,8 @@ DroneSession::DroneSession(Parts parts, SessionWindow& window)
       supervisor_(parts_.link, parts_.sockets,
                   {[this](SocketEvent code) { WMNavdataSocket(code); },
                    [this](SocketEvent code) { WMConfigSocket(code); }},
-                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality) {}
+                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality),
+      batteryWarning_(parts_.batteryWarningPercent) {}
 
 DroneSession::~DroneSession() { Stop(); }
 
@@ -29,9 +30,13 @@ void DroneSession::WMNavdataSocket(SocketEvent code) {
     return;
   }
   supervisor_.NavdataArrived();
-  if (const auto shown =
-          parts_.navdata.HandleDatagram(parts_.link.NavSocket->Stream(), parts_.clock.TickCount()))
-    window_.ShowIndicators(*shown);
+  auto shown = parts_.navdata.HandleDatagram(parts_.link.NavSocket->Stream(), parts_.clock.TickCount());
+  if (!shown) return;
+  const NavdataState& state = parts_.navdata.State();
+  shown->batteryAlarm = batteryWarning_.Update(state.Demo.Battery(), state.NavState);
+  if (batteryWarning_.JustRaised())
+    parts_.log(kLogUdp5554In, "U5554i : battery low, " + std::to_string(state.Demo.Battery()) + " %");
+  window_.ShowIndicators(*shown);
 }
 
 void DroneSession::WMConfigSocket(SocketEvent code) {

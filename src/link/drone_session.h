@@ -45,6 +45,7 @@ class DroneSession {
     Sleeper& sleeper;
     LinkSockets& sockets;
     std::function<uint32_t()> wifiQuality;  // 0..100, the latest measurement
+    uint32_t batteryWarningPercent = kBatteryWarningDefaultPercent;
   };
 
   DroneSession(Parts parts, SessionWindow& window);
@@ -73,6 +74,7 @@ class DroneSession {
   Parts parts_;
   SessionWindow& window_;
   LinkSupervisor supervisor_;
+  BatteryWarning batteryWarning_;
   bool configErrorReported_ = false;  // one report per dump, however many chunks re-parse it
 };
 

@@ -11,6 +11,7 @@
 
 #include "base/debug_log.h"
 #include "base/number_format.h"
+#include "link/battery_warning.h"
 
 namespace ornix {
 
@@ -103,6 +104,7 @@ struct NavIndicators {
   std::string LInd4;  // heading, whole degrees
   std::string LInd5;  // north arrow
   OsdFlightData osd;
+  BatteryAlarm batteryAlarm = BatteryAlarm::None;  // set by the session
 };
 
 // Decodes telemetry datagrams on the window thread, at most one per 100 ms. `lastNavdataTick` is

@@ -23,7 +23,9 @@ class RecordingWindow : public SessionWindow {
   void SetCmdTimerInterval(uint32_t) override {}
   void ShowWifiQuality(uint32_t) override {}
   void BlankWifiQuality() override {}
-  void ShowIndicators(const NavIndicators& shown) override { calls.push_back("indicators " + shown.LInd0); }
+  void ShowIndicators(const NavIndicators& shown) override {
+    calls.push_back("indicators " + shown.LInd0 + (shown.batteryAlarm != BatteryAlarm::None ? " low" : ""));
+  }
   void ShowConfigError(const std::string& message) override { calls.push_back("error " + message); }
   void LoadSettingsWindows(const ConfigDump& dump) override {
     calls.push_back("load " + std::to_string(dump.lines.size()));
@@ -113,6 +115,22 @@ TEST_F(DroneSessionTest, TelemetryStartsTheLinkThenReachesTheIndicatorsAtMostEve
 
   sockets.navHandler(SOCK_DISCONNECTED);
   EXPECT_NE(LogText().find("T5554i : socket disconnected\r\n"), std::string::npos);
+}
+
+TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossing) {
+  session.PeriodicCmdTimerTimer();
+  std::string low = testing::ReadFixture("navdata-demo-flying.bin");
+  low[24] = 15;  // the demo option's battery level, little-endian
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(101);
+    sockets.ReceiveDatagram(low);
+  }
+  EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"indicators 15 low", "indicators 15 low"}));
+  const std::string text = LogText();
+  const std::string line = "U5554i : battery low, 15 %\r\n";
+  const size_t first = text.find(line);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find("battery low", first + line.size()), std::string::npos) << "once per crossing";
 }
 
 TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnablesTheMenus) {
