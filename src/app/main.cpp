@@ -36,6 +36,8 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   endpoints.Host = options.droneHost;
   ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
   vars.BatteryWarningPercent = options.batteryWarningPercent;
+  vars.FlightLogFolder = ornix::UserDataFolder(std::getenv("XDG_DATA_HOME"), QDir::homePath().toStdString()) +
+                         "/ornix-flight/flights";
   if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
     std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
     return 2;

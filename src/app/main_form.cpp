@@ -67,6 +67,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     : QMainWindow(parent),
       vars_(vars),
       dispatcher_(WindowThreadDispatcher()),
+      flightLog_(vars.FlightLogFolder),
       session_({.link = vars.Link,
                 .navdata = vars.Navdata,
                 .config = vars.Config,
@@ -76,7 +77,8 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
                 .sleeper = vars.sleeper,
                 .sockets = sockets,
                 .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
-                .batteryWarningPercent = vars.BatteryWarningPercent},
+                .batteryWarningPercent = vars.BatteryWarningPercent,
+                .flightLog = &flightLog_},
                *this) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");

@@ -83,6 +83,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
   std::unique_ptr<TMyWIFICheck> wifiCheck_;
+  FlightLog flightLog_;
   DroneSession session_;
   DebugUnlock debugUnlock_;
 

@@ -39,6 +39,7 @@ struct TypesAndVars {
   bool ControlEnabled = false;    // the START / Stop Control switch
   uint32_t ControlStartTick = 0;  // when control was last switched on
   uint32_t BatteryWarningPercent = kBatteryWarningDefaultPercent;
+  std::string FlightLogFolder;  // where each flight's log goes; empty for none
 };
 
 }  // namespace ornix

@@ -38,9 +38,13 @@ struct NavDemo {
   std::array<uint8_t, kNavDemoPayloadSize> bytes{};
 
   uint32_t Battery() const;  // charge level
+  float Pitch() const;       // millidegrees
+  float Roll() const;        // millidegrees
+  float Yaw() const;         // millidegrees
   int32_t Altitude() const;  // thousandths of the shown unit
   float Vx() const;          // speed along x, hundredths of the shown unit
   float Vy() const;          // speed along y, hundredths of the shown unit
+  float Vz() const;          // vertical speed
 };
 
 // The start of the magnetometer option's payload; the heading comes from two of its components.

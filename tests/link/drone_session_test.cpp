@@ -52,7 +52,10 @@ class DroneSessionTest : public ::testing::Test {
     log.Restart(logPath, kLogAllChannels);
     session.Start();
   }
-  ~DroneSessionTest() override { std::filesystem::remove(logPath); }
+  ~DroneSessionTest() override {
+    std::filesystem::remove(logPath);
+    std::filesystem::remove_all(flightFolder);
+  }
 
   std::string LogText() {
     std::ifstream in(logPath, std::ios::binary);
@@ -83,6 +86,8 @@ class DroneSessionTest : public ::testing::Test {
   ConfigTable config;
   FakeLinkSockets sockets;
   RecordingWindow window;
+  std::string flightFolder = logPath + ".flights";
+  FlightLog flightLog{flightFolder};
   DroneSession session{{.link = link,
                         .navdata = navdata,
                         .config = config,
@@ -91,7 +96,8 @@ class DroneSessionTest : public ::testing::Test {
                         .clock = clock,
                         .sleeper = clock,
                         .sockets = sockets,
-                        .wifiQuality = [] { return 50u; }},
+                        .wifiQuality = [] { return 50u; },
+                        .flightLog = &flightLog},
                        window};
 };
 
@@ -115,6 +121,18 @@ TEST_F(DroneSessionTest, TelemetryStartsTheLinkThenReachesTheIndicatorsAtMostEve
 
   sockets.navHandler(SOCK_DISCONNECTED);
   EXPECT_NE(LogText().find("T5554i : socket disconnected\r\n"), std::string::npos);
+}
+
+TEST_F(DroneSessionTest, TheFlightLogHoldsTheDecodedTelemetryAndTheCommandsSent) {
+  StartLink();
+  clock.Advance(101);
+  sockets.ReceiveDatagram(testing::ReadFixture("navdata-demo-flying.bin"));
+  std::ifstream in(flightLog.Path());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(ReadFlightSamples(text.str()).size(), 1u) << "the datagram that starts the link is not decoded";
+  EXPECT_NE(text.str().find(" CMD AT*CONFIG=1,\"custom:session_id\",\"b2989bb7\"\n"), std::string::npos);
+  EXPECT_EQ(text.str().find("COMWDG"), std::string::npos) << "the watchdog is no command of the flight";
 }
 
 TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossing) {
