@@ -109,8 +109,8 @@ void TKVLJoystick::Poll() {
   ReportActionChange();
 }
 
-// Only the lowest changed button becomes a key message in one poll; the others follow in the
-// next polls, as their states still differ from the reported ones.
+// Only the lowest changed button becomes a key message; the others changed in the same poll are
+// reported with the button states but press nothing.
 void TKVLJoystick::ReportButtonChange(const ButtonStates& buttons) {
   for (int b = 0; b < kJoyButtons; ++b) {
     if (buttons[b] == buttons_[b]) continue;

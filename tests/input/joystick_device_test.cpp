@@ -116,6 +116,8 @@ TEST_F(JoystickDevice, OnlyTheLowestChangedButtonBecomesAKeyMessagePerPoll) {
   EXPECT_EQ(events.buttons[0][0], 1);
   EXPECT_EQ(events.buttons[0][1], 1);
   EXPECT_EQ(events.actions, std::vector<int>{kFlipLeft});
+  Ticks(3);
+  EXPECT_EQ(events.actions, std::vector<int>{kFlipLeft}) << "button 2 went down with button 1";
 }
 
 TEST_F(JoystickDevice, CalibrationTracksTheRangeAndCentreTakesThePosition) {
