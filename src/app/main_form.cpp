@@ -15,11 +15,15 @@
 #include "app/about_form.h"
 #include "app/caption_button.h"
 #include "app/debug_form.h"
+#include "app/flight_pad.h"
+#include "app/flight_plot_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
+#include "input/key_hook.h"
 #include "video/display_form.h"
+#include "video/osd.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
 #include "video/video_window.h"
@@ -34,6 +38,8 @@ constexpr uint32_t kSwitchOff = 13616584;      // light grey
 constexpr uint32_t kSwitchOn = 7924320;        // green
 constexpr uint32_t kValueGreen = 16384;        // dark green
 constexpr int kHelpHintMs = 200000;
+constexpr int kBatteryBlinkMs = 500;
+const QColor kBatteryAlarmRed(220, 0, 0);
 
 const char* const kHelpText =
     "a. \"Start/Stop Control\" button enables/disables control of Ornix\r"
@@ -63,6 +69,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     : QMainWindow(parent),
       vars_(vars),
       dispatcher_(WindowThreadDispatcher()),
+      flightLog_(vars.FlightLogFolder),
       session_({.link = vars.Link,
                 .navdata = vars.Navdata,
                 .config = vars.Config,
@@ -71,7 +78,9 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
                 .clock = vars.clock,
                 .sleeper = vars.sleeper,
                 .sockets = sockets,
-                .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; }},
+                .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
+                .batteryWarningPercent = vars.BatteryWarningPercent,
+                .flightLog = &flightLog_},
                *this) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
@@ -118,12 +127,17 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   VideoStatsTimer->setInterval(1000);
   connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
   VideoStatsTimer->start();
+  BatteryBlinkTimer = new QTimer(this);
+  BatteryBlinkTimer->setInterval(kBatteryBlinkMs);
+  connect(BatteryBlinkTimer, &QTimer::timeout, this, &TMainForm::BlinkBattery);
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 
   DebugForm = new TDebugForm(vars_.Log, this);
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
+  FlightPlotForm = new TFlightPlotForm([this] { return flightLog_.Path(); }, this);
+  connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
   DisplayForm = new TDisplayForm(
       *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },
       vars_.SettingsFolder + "/onscreendisp.ini",
@@ -134,6 +148,16 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::AttachPilotInput(PilotInput& input, QWidget* joyForm) {
+  new FlightPad(input, BJ, BB, this);
+  KeyHook::DirectionButtons directions;
+  KeyHook::ActionButtons actions;
+  std::copy(BJ.begin(), BJ.end(), directions.begin());
+  std::copy(BB.begin(), BB.end(), actions.begin());
+  new KeyHook(input, directions, actions, this);
+  connect(Joystick1, &QAction::triggered, joyForm, &QWidget::show);
+}
 
 QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
   auto* SCPanel4 = new QWidget(parent);
@@ -258,6 +282,7 @@ void TMainForm::BuildMenu() {
   Video1 = item("Video1", "Video Settings", false);
   Display1 = item("Display1", "Display", false);
   CustomCMD1 = item("CustomCMD1", "Custom CMD", false);
+  FlightPlot1 = item("FlightPlot1", "Flight Plot", true);
   About1 = item("About1", "About", true);
   Debug1 = item("Debug1", "Debug", true);
   Debug1->setVisible(false);
@@ -351,11 +376,35 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
     LInd[i]->setText(text);
     LInd[i]->repaint();
   }
+  ShowBatteryAlarm(shown.batteryAlarm);
   if (DisplayForm->OsdVisible) {
     const OsdFlightData& osd = shown.osd;
     DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
                          vars_.clock.TickCount() - vars_.ControlStartTick);
   }
+}
+
+void TMainForm::ShowBatteryAlarm(BatteryAlarm alarm) {
+  const bool warn = alarm != BatteryAlarm::None;
+  if (warn == BatteryBlinkTimer->isActive()) return;
+  DisplayForm->SetOsdAlert(warn ? kOsdLowBattery : std::string_view());
+  if (warn) {
+    BatteryBlinkTimer->start();
+  } else {
+    BatteryBlinkTimer->stop();
+  }
+  SetBatteryColor(warn ? kBatteryAlarmRed : FromWindowsColor(kValueGreen));
+}
+
+void TMainForm::BlinkBattery() {
+  const bool shown = LInd[0]->palette().color(QPalette::WindowText) == kBatteryAlarmRed;
+  SetBatteryColor(shown ? LInd[0]->palette().color(QPalette::Window) : kBatteryAlarmRed);
+}
+
+void TMainForm::SetBatteryColor(const QColor& color) {
+  QPalette p = LInd[0]->palette();
+  p.setColor(QPalette::WindowText, color);
+  LInd[0]->setPalette(p);
 }
 
 void TMainForm::ShowConfigError(const std::string& message) {

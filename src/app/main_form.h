@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QCheckBox;
+class QColor;
 class QPushButton;
 class QTimer;
 
@@ -24,9 +25,12 @@ class CaptionButton;
 class QtWindowDispatcher;
 class TDebugForm;
 class TAboutForm;
+class TFlightPlotForm;
 class TDisplayForm;
 class TVideoWindow;
 class VideoGraph;
+
+class PilotInput;
 
 class TMainForm : public QMainWindow, public SessionWindow {
   Q_OBJECT
@@ -36,6 +40,9 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TMainForm(TypesAndVars& vars, LinkSockets& sockets, std::unique_ptr<SignalQualityReader> wifiReader,
             QWidget* parent = nullptr);
   ~TMainForm() override;
+
+  // Pilot input on the pad and the keyboard; "Joystick" opens `joyForm`.
+  void AttachPilotInput(PilotInput& input, QWidget* joyForm);
 
   // Handlers, named after their controls.
   void PeriodicCmdTimerTimer();
@@ -73,16 +80,22 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void LayOutPad(int mode);
   void FormCreate(std::unique_ptr<SignalQualityReader> wifiReader);
   void FormDestroy();
+  // The battery figure turns red and blinks, and the panel says so, while the battery is low.
+  void ShowBatteryAlarm(BatteryAlarm alarm);
+  void BlinkBattery();
+  void SetBatteryColor(const QColor& color);
   void ShowError(const QString& title, const QString& message);
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
   std::unique_ptr<TMyWIFICheck> wifiCheck_;
+  FlightLog flightLog_;
   DroneSession session_;
   DebugUnlock debugUnlock_;
 
   QTimer* PeriodicCmdTimer;
-  QTimer* VideoStatsTimer;  // the video statistics line, once a second while video runs
+  QTimer* VideoStatsTimer;    // the video statistics line, once a second while video runs
+  QTimer* BatteryBlinkTimer;  // runs while the battery is low
   TVideoWindow* VideoWindow1;
   std::unique_ptr<VideoGraph> videoGraph_;
   QProgressBar* BarWIFI;
@@ -99,11 +112,13 @@ class TMainForm : public QMainWindow, public SessionWindow {
   QAction* Video1;
   QAction* Display1;
   QAction* CustomCMD1;
+  QAction* FlightPlot1;
   QAction* About1;
   QAction* Debug1;
 
   TDebugForm* DebugForm;
   TAboutForm* AboutForm;
+  TFlightPlotForm* FlightPlotForm;
   TDisplayForm* DisplayForm;
 };
 

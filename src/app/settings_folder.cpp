@@ -18,9 +18,22 @@ std::string ResolveSettingsFolder(const std::string& commandLineFolder, const st
   return config.string();
 }
 
+namespace {
+
+// An XDG base folder: the variable when it holds an absolute path, otherwise the default under home.
+std::string XdgFolder(const char* variable, const std::string& homeFolder, const char* fallback) {
+  if (variable != nullptr && variable[0] == '/') return variable;
+  return (std::filesystem::path(homeFolder) / fallback).string();
+}
+
+}  // namespace
+
 std::string UserConfigFolder(const char* xdgConfigHome, const std::string& homeFolder) {
-  if (xdgConfigHome != nullptr && xdgConfigHome[0] == '/') return xdgConfigHome;
-  return (std::filesystem::path(homeFolder) / ".config").string();
+  return XdgFolder(xdgConfigHome, homeFolder, ".config");
+}
+
+std::string UserDataFolder(const char* xdgDataHome, const std::string& homeFolder) {
+  return XdgFolder(xdgDataHome, homeFolder, ".local/share");
 }
 
 }  // namespace ornix

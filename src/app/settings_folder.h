@@ -16,4 +16,7 @@ std::string ResolveSettingsFolder(const std::string& commandLineFolder, const st
 // ~/.config.
 std::string UserConfigFolder(const char* xdgConfigHome, const std::string& homeFolder);
 
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, otherwise ~/.local/share.
+std::string UserDataFolder(const char* xdgDataHome, const std::string& homeFolder);
+
 }  // namespace ornix

@@ -27,11 +27,13 @@ TEST(SettingsFolder, AnInstalledProgramKeepsItsSettingsInTheUserConfigurationEve
   std::filesystem::remove_all(root);
 }
 
-TEST(SettingsFolder, TheUserConfigurationFolderFollowsXdgWhenItIsAbsolute) {
+TEST(SettingsFolder, TheUserFoldersFollowXdgWhenItIsAbsolute) {
   EXPECT_EQ(UserConfigFolder("/xdg/config", "/home/pilot"), "/xdg/config");
   EXPECT_EQ(UserConfigFolder("relative/config", "/home/pilot"), "/home/pilot/.config");
   EXPECT_EQ(UserConfigFolder("", "/home/pilot"), "/home/pilot/.config");
   EXPECT_EQ(UserConfigFolder(nullptr, "/home/pilot"), "/home/pilot/.config");
+  EXPECT_EQ(UserDataFolder("/xdg/data", "/home/pilot"), "/xdg/data");
+  EXPECT_EQ(UserDataFolder(nullptr, "/home/pilot"), "/home/pilot/.local/share");
 }
 
 }  // namespace
