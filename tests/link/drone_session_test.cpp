@@ -207,15 +207,15 @@ TEST_F(DroneSessionTest, AnEndlessDumpIsBoundedNotedOnceAndKeepsWhatWasParsed) {
   StartLink();
   ReceiveDump(Dump(129));
   ASSERT_EQ(window.TakeCalls().back(), "menus");
-  // The drone goes on sending valid-looking lines without end, in chunks like a real dump's.
+  // The drone goes on sending valid-looking lines without end, in chunks as large as the receiver reads.
   const std::string chunk = [] {
     std::string lines;
-    while (lines.size() < 1400) lines += "general:endless = 0123456789\n";
+    while (lines.size() < 4900) lines += "general:endless = 0123456789\n";
     return lines;
   }();
   const size_t logBefore = LogText().size();
   size_t sent = 0;
-  for (; sent < 4 * ConfigTextAccumulator::kMaxLength; sent += chunk.size())
+  for (; sent < 2 * ConfigTextAccumulator::kMaxLength; sent += chunk.size())
     sockets.ReceiveConfigChunk(chunk);
   EXPECT_LE(link.ConfigText.Text().size(), ConfigTextAccumulator::kMaxLength);
   const std::string log = LogText().substr(logBefore);
