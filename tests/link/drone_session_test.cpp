@@ -207,7 +207,8 @@ TEST_F(DroneSessionTest, AnEndlessDumpIsBoundedNotedOnceAndKeepsWhatWasParsed) {
   StartLink();
   ReceiveDump(Dump(129));
   ASSERT_EQ(window.TakeCalls().back(), "menus");
-  // The drone goes on sending valid-looking lines without end, in chunks as large as the receiver reads.
+  // The drone goes on sending valid-looking lines without end, in chunks as large as the receiver
+  // reads.
   const std::string chunk = [] {
     std::string lines;
     while (lines.size() < 4900) lines += "general:endless = 0123456789\n";
