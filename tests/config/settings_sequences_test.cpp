@@ -1,0 +1,174 @@
+// The flight and video settings rules: what each trackbar writes into the table, and the exact
+// command sequences of OK with their gaps.
+#include <gtest/gtest.h>
+
+#include "config/flight_settings.h"
+#include "config/video_settings.h"
+#include "support/fake_clock.h"
+#include "support/recording_sender.h"
+
+namespace ornix {
+namespace {
+
+using testing::FakeClock;
+using testing::RecordingSender;
+
+const NumberFormat kComma{',', ':'};
+
+TEST(FlightTrackbars, WriteTheTableInItsUnitsAndTheChosenSet) {
+  ConfigTable table;
+  FindFlightTrackbar("TIaltitude_max")->store(301, true, table);
+  EXPECT_EQ(table.altitude_max, 3010);  // millimetres
+
+  FindFlightTrackbar("TFcontrol_vz_max")->store(70, false, table);
+  EXPECT_FLOAT_EQ(table.control_vz_max, 700);  // millimetres per second
+  EXPECT_FLOAT_EQ(table.indoor_control_vz_max, 700);
+  EXPECT_FLOAT_EQ(table.outdoor_control_vz_max, 0);
+
+  FindFlightTrackbar("TFeuler_angle_max")->store(25, true, table);
+  EXPECT_FLOAT_EQ(table.euler_angle_max, 0.25f);
+  EXPECT_FLOAT_EQ(table.outdoor_euler_angle_max, 0.25f);
+  EXPECT_FLOAT_EQ(table.indoor_euler_angle_max, 0);
+
+  FindFlightTrackbar("TFcontrol_yaw")->store(611, false, table);
+  EXPECT_FLOAT_EQ(table.control_yaw, 6.11f);
+  EXPECT_FLOAT_EQ(table.indoor_control_yaw, 6.11f);
+  EXPECT_EQ(FindFlightTrackbar("TFother"), nullptr);
+}
+
+TEST(ChooseFlightSet, TheThreeLimitsTakeTheChosenSet) {
+  ConfigTable table;
+  table.indoor_euler_angle_max = 0.2f;
+  table.indoor_control_vz_max = 700;
+  table.indoor_control_yaw = 1.5f;
+  table.outdoor_euler_angle_max = 0.35f;
+  table.outdoor_control_vz_max = 1500;
+  table.outdoor_control_yaw = 3.5f;
+  ChooseFlightSet(true, table);
+  EXPECT_TRUE(table.outdoor);
+  EXPECT_FLOAT_EQ(table.euler_angle_max, 0.35f);
+  EXPECT_FLOAT_EQ(table.control_vz_max, 1500);
+  EXPECT_FLOAT_EQ(table.control_yaw, 3.5f);
+  ChooseFlightSet(false, table);
+  EXPECT_FALSE(table.outdoor);
+  EXPECT_FLOAT_EQ(table.euler_angle_max, 0.2f);
+  EXPECT_FLOAT_EQ(table.control_vz_max, 700);
+  EXPECT_FLOAT_EQ(table.control_yaw, 1.5f);
+}
+
+struct SequenceTest : ::testing::Test {
+  FakeClock clock{500};
+  RecordingSender sender{&clock};
+  CommandScriptRunner runner{clock, sender};
+  int rereads = 0;
+  uint32_t rereadTick = 0;
+
+  std::function<void()> Reread() {
+    return [this] {
+      ++rereads;
+      rereadTick = clock.TickCount();
+    };
+  }
+  void RunToEnd(CommandScript script) {
+    runner.Run(std::move(script));
+    while (const auto next = runner.Tick()) clock.Advance(*next);
+  }
+  // Milliseconds from each command to the next.
+  std::vector<uint32_t> Gaps() const {
+    std::vector<uint32_t> gaps;
+    for (size_t i = 1; i < sender.sent.size(); ++i)
+      gaps.push_back(sender.sent[i].tick - sender.sent[i - 1].tick);
+    return gaps;
+  }
+};
+
+TEST_F(SequenceTest, FlightOkSendsSevenSettingsEachAcknowledgedThenRereads) {
+  ConfigTable table;
+  table.outdoor = true;
+  table.altitude_max = 3000;
+  table.euler_angle_max = 0.25f;
+  table.control_vz_max = 700;
+  table.control_yaw = 1.75f;
+  table.flight_without_shell = false;
+  RunToEnd(FlightSettingsScript(table, kComma, Reread()));  // "." whatever the locale
+
+  const std::string ack = "AT*CTRL=#,5,0";
+  EXPECT_EQ(sender.Commands(), (std::vector<std::string>{
+                                   R"(AT*CONFIG=#,"control:outdoor","TRUE")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"control:altitude_max","3000")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"control:euler_angle_max","0.25")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"control:control_vz_max","700.00")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"control:control_yaw","1.75")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"control:control_level","0")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"control:flight_without_shell","FALSE")",
+                                   ack,
+                               }));
+  for (const auto& sent : sender.sent) EXPECT_TRUE(sent.config) << sent.command;
+  // 20 ms after each pair but control_level's; the re-read after the last pair's 20 ms.
+  EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0, 0, 0}));
+  EXPECT_EQ(rereads, 1);
+  EXPECT_EQ(rereadTick, sender.sent.back().tick + 20);
+}
+
+TEST_F(SequenceTest, VideoOkSendsSixSettingsAndRereadsRightAfterTheLast) {
+  ConfigTable table;
+  table.max_bitrate = 4000;
+  table.bitrate = 1000;
+  table.video_codec = 133;  // not in the list: sent back as the table holds it
+  table.bitrate_ctrl_mode = 2;
+  table.codec_fps = 30;
+  table.video_on_usb = true;
+  RunToEnd(VideoSettingsScript(table, Reread()));
+
+  const std::string ack = "AT*CTRL=#,5,0";
+  EXPECT_EQ(sender.Commands(), (std::vector<std::string>{
+                                   R"(AT*CONFIG=#,"video:max_bitrate","4000")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"video:bitrate","1000")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"video:video_codec","133")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"video:bitrate_ctrl_mode","2")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"video:codec_fps","30")",
+                                   ack,
+                                   R"(AT*CONFIG=#,"video:video_on_usb","TRUE")",
+                                   ack,
+                               }));
+  EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0}));
+  EXPECT_EQ(rereads, 1);
+  EXPECT_EQ(rereadTick, sender.sent.back().tick);
+}
+
+TEST(VideoSettings, BitRatesSnapToStepsOf250HalvesToTheEvenStep) {
+  const std::pair<double, int64_t> cases[] = {{1000, 1000}, {1100, 1000}, {1125, 1000}, {1375, 1500},
+                                              {1126, 1250}, {0, 0},       {4000, 4000}, {-125, 0}};
+  for (const auto& [bitrate, expected] : cases) EXPECT_EQ(SnapBitrate(bitrate), expected) << bitrate;
+  EXPECT_EQ(SnapBitrate(-2147483648.0), -2147483750);  // beyond 32 bits, without overflow
+  EXPECT_EQ(BitrateOfPosition(100000), 1000);
+  EXPECT_EQ(BitrateOfPosition(112499), 1000);
+  EXPECT_EQ(BitrateOfPosition(112600), 1250);
+}
+
+TEST(VideoSettings, ListsSelectByCodecNumberAndByModePosition) {
+  ASSERT_EQ(VideoCodecs().size(), 5u);
+  EXPECT_EQ(VideoCodecs()[0].caption, "MP4_360P");
+  EXPECT_EQ(CodecIndexOf(128), 0);
+  EXPECT_EQ(CodecIndexOf(131), 3);
+  EXPECT_EQ(CodecIndexOf(132), 4);
+  EXPECT_EQ(CodecIndexOf(133), std::nullopt);
+  EXPECT_EQ(CodecIndexOf(0), std::nullopt);
+  EXPECT_EQ(BitrateModeIndexOf(0), 0);
+  EXPECT_EQ(BitrateModeIndexOf(2), 2);
+  EXPECT_EQ(BitrateModeIndexOf(5), 2);  // beyond the list: the last item
+  EXPECT_EQ(BitrateModes()[2].caption, "Bitrate");
+}
+
+}  // namespace
+}  // namespace ornix
