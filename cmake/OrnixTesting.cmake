@@ -1,11 +1,15 @@
 # ornix_add_test(NAME <name> LABEL <unit|integration|window|e2e> [QT] SOURCES ... LIBS ...)
 # Builds one GoogleTest program and registers each of its tests with CTest under the label.
-# QT gives the program a QApplication on the offscreen platform.
+# QT gives the program a QApplication on the offscreen platform. The core-only build has unit tests
+# alone, and they link core libraries only.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
 function(ornix_add_test)
   cmake_parse_arguments(T "QT" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(ORNIX_CORE_ONLY AND NOT T_LABEL STREQUAL "unit")
+    return()
+  endif()
   add_executable(${T_NAME} ${T_SOURCES})
   if(T_QT)
     set(main ornix_qt_test_main)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, integration, window (offscreen) and end-to-end
-# (Xvfb). The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# (Xvfb). The unit tests run once more under AddressSanitizer and UndefinedBehaviorSanitizer, in a
+# core-only build where Qt and SDL are not even searched for: it fails when the core needs them.
 # The receivers' tests run once more under ThreadSanitizer, and every parser's fuzzer runs briefly.
 # Everything runs in a private network namespace with only loopback, where the machine allows it.
 set -euo pipefail
@@ -10,7 +11,7 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORNIX_SANITIZE=ON -DORNIX_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORNIX_SANITIZE=ON -DORNIX_CORE_ONLY=ON >/dev/null
 cmake --build build-asan -j "$jobs" --target ornix_unit_tests
 
 # Runs its arguments with only the loopback interface reachable.
@@ -23,7 +24,7 @@ isolated() {
   fi
 }
 
-echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== unit tests of the core-only build under AddressSanitizer and UndefinedBehaviorSanitizer"
 isolated ctest --test-dir build-asan -L unit -j "$jobs" --output-on-failure
 
 echo "== receiver tests under ThreadSanitizer"

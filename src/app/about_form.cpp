@@ -25,7 +25,7 @@ TAboutForm::TAboutForm(const QString& guideUrl, QWidget* parent) : QDialog(paren
   Label3->setObjectName("Label3");
   LVersion = new QLabel(this);
   LVersion->setObjectName("LVersion");
-  LVersion->setText("3.1");
+  LVersion->setText(ORNIX_VERSION_MAJOR_MINOR);
   SCLabel1 = new QLabel(guideUrl, this);
   SCLabel1->setObjectName("SCLabel1");
   SCLabel1->setCursor(Qt::PointingHandCursor);

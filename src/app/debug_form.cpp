@@ -74,6 +74,13 @@ void TDebugForm::SCButton1Click() {
     ChooseFile(dialog.selectedFiles().first());
 }
 
+void TDebugForm::showEvent(QShowEvent* event) {
+  SCFrameEdit1->setText(QString::fromStdString(log_.LogFileName));
+  SCCheckGroup1->setEnabled(!log_.LogFileName.empty());
+  for (int i = 0; i < 5; ++i) checks_[i]->setChecked((log_.LogMask >> i) & 1u);
+  QDialog::showEvent(event);
+}
+
 void TDebugForm::ChooseFile(const QString& fileName) {
   log_.LogFileName = fileName.toStdString();
   SCFrameEdit1->setText(fileName);
@@ -85,7 +92,7 @@ void TDebugForm::SCButton2Click() {
   for (int i = 0; i < 5; ++i)
     if (checks_[i]->isChecked()) mask |= static_cast<uint8_t>(1u << i);
   const std::string fileName = log_.LogFileName;
-  if (!log_.Restart(fileName, mask)) {
+  if (!log_.Confirm(fileName, mask)) {
     QMessageBox::critical(this, "Error",
                           QString("Cannot create file %1").arg(QString::fromStdString(fileName)));
     return;

@@ -25,6 +25,10 @@ class TDebugForm : public QDialog {
   // Takes the file name as the file dialog would; tests and the button share it.
   void ChooseFile(const QString& fileName);
 
+ protected:
+  // Shows the log as it runs (file and channels), so OK without a change keeps it.
+  void showEvent(QShowEvent* event) override;
+
  private:
   DebugLog& log_;
   QLineEdit* SCFrameEdit1;

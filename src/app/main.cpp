@@ -7,8 +7,11 @@
 
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/qt_window_dispatcher.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "link/network_manager_quality.h"
+#include "link/posix_link_sockets.h"
 #include "sim/simulator.h"
 #include "video/gstreamer_init.h"
 
@@ -46,7 +49,8 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       return 2;
     }
   }
-  ornix::TMainForm MainForm(vars);
+  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
+  ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
   MainForm.show();
   return app.exec();
 }

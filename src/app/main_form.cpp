@@ -19,9 +19,6 @@
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
-#include "link/tcp_socket.h"
-#include "link/udp_rec_socket.h"
-#include "link/wifi_quality.h"
 #include "video/display_form.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
@@ -62,12 +59,21 @@ QLabel* MakeLabel(const QString& name, const QString& text, int pixelHeight, uin
 
 }  // namespace
 
-TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
+TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
+                     std::unique_ptr<SignalQualityReader> wifiReader, QWidget* parent)
     : QMainWindow(parent),
       vars_(vars),
       dispatcher_(WindowThreadDispatcher()),
-      supervisor_(vars.Link, vars.Endpoints, *this, vars.Log, vars.clock, vars.sleeper,
-                  [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; }) {
+      session_({.link = vars.Link,
+                .navdata = vars.Navdata,
+                .config = vars.Config,
+                .format = vars.format,
+                .log = vars.Log,
+                .clock = vars.clock,
+                .sleeper = vars.sleeper,
+                .sockets = sockets,
+                .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; }},
+               *this) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
   resize(780, 490);
@@ -127,7 +133,7 @@ TMainForm::TMainForm(TypesAndVars& vars, QWidget* parent)
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
 
-  FormCreate();
+  FormCreate(std::move(wifiReader));
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
@@ -238,11 +244,6 @@ QWidget* TMainForm::BuildActionPanel(QWidget* parent) {
     w->setToolTip(QString(kHelpText).replace('\r', '\n'));
     w->installEventFilter(this);
   }
-
-  BStartVideo = new QPushButton("getvideo", SCPanel3);
-  BStartVideo->setObjectName("BStartVideo");
-  BStartVideo->setVisible(false);
-  connect(BStartVideo, &QPushButton::clicked, this, &TMainForm::BStartVideoClick);
   return SCPanel3;
 }
 
@@ -276,7 +277,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::FormCreate() {
+void TMainForm::FormCreate(std::unique_ptr<SignalQualityReader> wifiReader) {
   if (const std::string missing = CheckVideoDecoders(); !missing.empty()) {
     QMessageBox box(QMessageBox::Critical, "Error", QString::fromStdString(missing).replace('\r', '\n'),
                     QMessageBox::Ok);
@@ -287,19 +288,17 @@ void TMainForm::FormCreate() {
   BB[1]->SetFaceColor(FromWindowsColor(kEmergencyIdle));
   BB[0]->setText("takeoff\r/ land");
   LayOutPad(2);
-  vars_.Link.SockInitPending = true;
-  vars_.Link.ConfigRequestPending = false;
+  session_.Start();
   vars_.ControlEnabled = false;
   BFlightEnable->setText("Start Control");
   BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
-  vars_.Link.LastVideoCodec = 0;
   PeriodicCmdTimer->start();
-  wifiCheck_ = std::make_unique<TMyWIFICheck>();
+  wifiCheck_ = std::make_unique<TMyWIFICheck>(std::move(wifiReader));
 }
 
 void TMainForm::FormDestroy() {
   PeriodicCmdTimer->stop();
-  supervisor_.CloseSockets();
+  session_.Stop();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -307,7 +306,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TMainForm::PeriodicCmdTimerTimer() { supervisor_.PeriodicCmdTimerTimer(); }
+void TMainForm::PeriodicCmdTimerTimer() { session_.PeriodicCmdTimerTimer(); }
 
 void TMainForm::BFlightEnableClick() {
   vars_.ControlEnabled = !vars_.ControlEnabled;
@@ -345,45 +344,6 @@ void TMainForm::BlankWifiQuality() {
   LInd[6]->setText(" ");
 }
 
-std::unique_ptr<TMyUDPSocket> TMainForm::CreateNavSocket() {
-  return std::make_unique<TMyUDPSocket>(vars_.Endpoints.Host, DroneEndpoints::kNavdataPort, dispatcher_,
-                                        [this](SocketEvent code) { WMNavdataSocket(code); });
-}
-
-std::unique_ptr<TMyTCPSocket> TMainForm::CreateConfigSocket() {
-  return std::make_unique<TMyTCPSocket>(vars_.Endpoints.Host, DroneEndpoints::kConfigPort, dispatcher_,
-                                        [this](SocketEvent code) { WMConfigSocket(code); });
-}
-
-void TMainForm::ClearConfigText() {
-  vars_.ConfigText.Clear();
-  configErrorReported_ = false;
-}
-
-void TMainForm::WMNavdataSocket(SocketEvent code) {
-  if (code != SOCK_DATA) {
-    vars_.Log(kLogUdp5554In, std::string("T5554i : ") + SocketEventText(code));
-    return;
-  }
-  supervisor_.NavdataArrived();
-  if (const auto shown =
-          vars_.Navdata.HandleDatagram(vars_.Link.NavSocket->Stream(), vars_.clock.TickCount()))
-    ShowIndicators(*shown);
-}
-
-void TMainForm::WMConfigSocket(SocketEvent code) {
-  DebugLog& log = vars_.Log;
-  if (code != SOCK_DATA) {
-    log(kLogTcp5559Settings, std::string("T5559i : ") + SocketEventText(code));
-    return;
-  }
-  supervisor_.ConfigTextArrived();
-  log(kLogTcp5559Settings, "T5559i : string received");
-  vars_.ConfigText.Append(vars_.Link.ConfigSocket->Text());
-  log(kLogTcp5559Settings, "T5559i : " + vars_.ConfigText.Text());
-  if (vars_.ConfigText.ReadyToParse()) ApplyConfigDump(vars_.ConfigText.Text());
-}
-
 void TMainForm::ShowIndicators(const NavIndicators& shown) {
   const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2,
                                 &shown.LInd3, &shown.LInd4, &shown.LInd5};
@@ -401,31 +361,21 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   }
 }
 
-void TMainForm::ApplyConfigDump(const std::string& text) {
-  const ConfigDump dump = ParseConfigDump(text, vars_.Config, vars_.format);
-  if (dump.error) {
-    ReportConfigError(DescribeConfigError(*dump.error));
-    return;
-  }
-  if (vars_.Config.video_codec != vars_.Link.LastVideoCodec) {
-    BStartVideo->click();
-    vars_.Link.LastVideoCodec = vars_.Config.video_codec;
-  }
-  Settings1->setEnabled(true);
-  CustomCMD1->setEnabled(true);
-}
-
-void TMainForm::ReportConfigError(const std::string& message) {
-  vars_.Log(kLogTcp5559Settings, "T5559i : " + message);
-  if (configErrorReported_) return;
-  configErrorReported_ = true;
+void TMainForm::ShowConfigError(const std::string& message) {
   ShowError("Drone configuration", QString::fromStdString(message));
 }
 
-void TMainForm::BStartVideoClick() {
+void TMainForm::LoadSettingsWindows(const ConfigDump&) {}
+
+void TMainForm::StartVideo() {
   const std::string error = videoGraph_->BStartVideo(vars_.Endpoints.VideoAddress(), dispatcher_,
                                                      [this](SocketEvent code) { WMVideoSocket(code); });
   if (!error.empty()) ShowError("Error", QString::fromStdString(error));
+}
+
+void TMainForm::EnableConfigMenus() {
+  Settings1->setEnabled(true);
+  CustomCMD1->setEnabled(true);
 }
 
 void TMainForm::WMVideoSocket(SocketEvent code) {

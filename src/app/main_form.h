@@ -7,9 +7,8 @@
 #include <memory>
 
 #include "app/debug_unlock.h"
-#include "link/link_supervisor.h"
-#include "link/navdata.h"
-#include "link/socket_event.h"
+#include "link/drone_session.h"
+#include "link/wifi_quality.h"
 
 class QAction;
 class QLabel;
@@ -25,42 +24,42 @@ class CaptionButton;
 class QtWindowDispatcher;
 class TDebugForm;
 class TAboutForm;
-class TMyWIFICheck;
 class TDisplayForm;
 class TVideoWindow;
 class VideoGraph;
 
-class TMainForm : public QMainWindow, public LinkWindow {
+class TMainForm : public QMainWindow, public SessionWindow {
   Q_OBJECT
  public:
-  TMainForm(TypesAndVars& vars, QWidget* parent = nullptr);
+  // `sockets` makes the link's sockets; `wifiReader` measures the signal quality on the Wi-Fi
+  // monitor's thread.
+  TMainForm(TypesAndVars& vars, LinkSockets& sockets, std::unique_ptr<SignalQualityReader> wifiReader,
+            QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // Handlers, named after their controls.
   void PeriodicCmdTimerTimer();
   void BFlightEnableClick();
   void BB0_MouseDown(int index);
-  void WMNavdataSocket(SocketEvent code);
-  void WMConfigSocket(SocketEvent code);
   void WMVideoSocket(SocketEvent code);
-  // The load step of a received configuration: table, menu items, video start.
-  void ApplyConfigDump(const std::string& text);
 
   // The two send operations every window uses.
   void SendCmd(std::string_view commandTemplate);
   void SendConfigCmd(std::string_view commandTemplate);
 
-  LinkSupervisor& Supervisor() { return supervisor_; }
+  DroneSession& Session() { return session_; }
   QTimer* CmdTimer() const { return PeriodicCmdTimer; }
   TDisplayForm* Display() const { return DisplayForm; }
 
-  // LinkWindow
+  // SessionWindow
   void SetCmdTimerInterval(uint32_t ms) override;
   void ShowWifiQuality(uint32_t quality) override;
   void BlankWifiQuality() override;
-  std::unique_ptr<TMyUDPSocket> CreateNavSocket() override;
-  std::unique_ptr<TMyTCPSocket> CreateConfigSocket() override;
-  void ClearConfigText() override;
+  void ShowIndicators(const NavIndicators& shown) override;
+  void ShowConfigError(const std::string& message) override;
+  void LoadSettingsWindows(const ConfigDump& dump) override;
+  void StartVideo() override;
+  void EnableConfigMenus() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,19 +71,15 @@ class TMainForm : public QMainWindow, public LinkWindow {
   QWidget* BuildPadPanel(QWidget* parent);
   QWidget* BuildActionPanel(QWidget* parent);
   void LayOutPad(int mode);
-  void FormCreate();
+  void FormCreate(std::unique_ptr<SignalQualityReader> wifiReader);
   void FormDestroy();
-  void ShowIndicators(const NavIndicators& shown);
-  void ReportConfigError(const std::string& message);
   void ShowError(const QString& title, const QString& message);
-  void BStartVideoClick();
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
-  LinkSupervisor supervisor_;
-  DebugUnlock debugUnlock_;
   std::unique_ptr<TMyWIFICheck> wifiCheck_;
-  bool configErrorReported_ = false;  // one report per dump, however many chunks re-parse it
+  DroneSession session_;
+  DebugUnlock debugUnlock_;
 
   QTimer* PeriodicCmdTimer;
   QTimer* VideoStatsTimer;  // the video statistics line, once a second while video runs
@@ -98,7 +93,6 @@ class TMainForm : public QMainWindow, public LinkWindow {
   QCheckBox* CJoyMode;
   QWidget* CtrlHelp;
   QLabel* HelpMark;
-  QPushButton* BStartVideo;
 
   QAction* Joystick1;
   QAction* Settings1;

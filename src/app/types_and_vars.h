@@ -7,7 +7,6 @@
 #include "base/clock.h"
 #include "base/debug_log.h"
 #include "base/number_format.h"
-#include "config/config_dump.h"
 #include "config/config_table.h"
 #include "link/drone_endpoints.h"
 #include "link/link_supervisor.h"
@@ -34,12 +33,11 @@ struct TypesAndVars {
   const DroneEndpoints Endpoints;
   const std::string SettingsFolder;
 
-  LinkState Link;
-  NavdataDecoder Navdata;            // the drone state, from telemetry
-  ConfigTable Config;                // the drone's configuration as last read
-  ConfigTextAccumulator ConfigText;  // the dump being received
-  bool ControlEnabled = false;       // the START / Stop Control switch
-  uint32_t ControlStartTick = 0;     // when control was last switched on
+  LinkState Link;                 // sockets, command channel, configuration text and request flags
+  NavdataDecoder Navdata;         // the drone state, from telemetry
+  ConfigTable Config;             // the drone's configuration as last read
+  bool ControlEnabled = false;    // the START / Stop Control switch
+  uint32_t ControlStartTick = 0;  // when control was last switched on
 };
 
 }  // namespace ornix

@@ -20,7 +20,15 @@ bool DebugLog::Restart(const std::string& fileName, uint8_t mask) {
   LogStream =
       fileName.empty() ? -1 : ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   LogMask = LogStream >= 0 ? mask : 0;
+  openFileName_ = LogStream >= 0 ? fileName : std::string();
   return LogStream >= 0;
+}
+
+bool DebugLog::Confirm(const std::string& fileName, uint8_t mask) {
+  if (LogStream < 0 || fileName != openFileName_) return Restart(fileName, mask);
+  LogFileName = fileName;
+  LogMask = mask;
+  return true;
 }
 
 void DebugLog::Write(std::string_view message) {

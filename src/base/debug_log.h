@@ -39,6 +39,11 @@ class DebugLog {
   // becomes 0 and false is returned; the caller reports it.
   bool Restart(const std::string& fileName, uint8_t mask);
 
+  // Confirms `fileName` and `mask` (the Debug window's OK): the running log goes on with the new
+  // mask when `fileName` is the file it writes, so confirming it again loses nothing; any other file
+  // is restarted as above.
+  bool Confirm(const std::string& fileName, uint8_t mask);
+
   uint8_t LogMask = 0;
   std::string LogFileName;
   int LogStream = -1;  // file descriptor of the open log, -1 when none
@@ -49,6 +54,7 @@ class DebugLog {
 
   const Clock& clock_;
   NumberFormat format_;
+  std::string openFileName_;  // the file `LogStream` writes
 };
 
 }  // namespace ornix

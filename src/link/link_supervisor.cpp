@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "link/udp_send_socket.h"
-
 namespace ornix {
 namespace {
 
@@ -13,11 +11,12 @@ constexpr int32_t kRequestsPerConfigSocket = 10;
 
 }  // namespace
 
-LinkSupervisor::LinkSupervisor(LinkState& state, const DroneEndpoints& endpoints, LinkWindow& window,
-                               DebugLog& log, const Clock& clock, Sleeper& sleeper,
+LinkSupervisor::LinkSupervisor(LinkState& state, LinkSockets& sockets, ReceiverHandlers handlers,
+                               LinkWindow& window, DebugLog& log, const Clock& clock, Sleeper& sleeper,
                                std::function<uint32_t()> wifiQuality)
     : state_(state),
-      endpoints_(endpoints),
+      sockets_(sockets),
+      handlers_(std::move(handlers)),
       window_(window),
       log_(log),
       clock_(clock),
@@ -47,11 +46,10 @@ void LinkSupervisor::RefreshWifi() {
 
 void LinkSupervisor::RecreateTelemetryAndCommandSockets() {
   state_.NavSocket.reset();
-  state_.NavSocket = window_.CreateNavSocket();
+  state_.NavSocket = sockets_.CreateNavSocket(handlers_.navdata);
   log_(kLogUdp5554In, "T5554i : socket created and thread started");
   state_.Channel.CmdSocket.reset();
-  state_.Channel.CmdSocket =
-      std::make_unique<TMyUDPSendSocket>(endpoints_.Host, DroneEndpoints::kCommandPort);
+  state_.Channel.CmdSocket = sockets_.CreateCmdSocket();
   log_(kLogUdp5554In, "T5556o : attempt to create socket");
   window_.SetCmdTimerInterval(kTickWaitingForTelemetry);
   state_.ConfigRequestPending = false;
@@ -73,7 +71,7 @@ void LinkSupervisor::RequestConfiguration() {
   }
   ++state_.ConfigRequestCount;
   log_(kLogTcp5559Settings, "T5559i : request for tcp packet sent with the following CTRL cmds");
-  window_.ClearConfigText();
+  state_.ConfigText.Clear();
   state_.Channel.SendConfigCmd("AT*CTRL=#,4,0");
   sleeper_.Sleep(10);
   state_.Channel.SendConfigCmd("AT*CTRL=#,5,0");
@@ -81,7 +79,7 @@ void LinkSupervisor::RequestConfiguration() {
 
 void LinkSupervisor::RecreateConfigSocket(const char* logLine) {
   state_.ConfigSocket.reset();
-  state_.ConfigSocket = window_.CreateConfigSocket();
+  state_.ConfigSocket = sockets_.CreateConfigSocket(handlers_.config);
   log_(kLogTcp5559Settings, logLine);
 }
 

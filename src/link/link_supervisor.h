@@ -8,10 +8,9 @@
 
 #include "base/clock.h"
 #include "base/debug_log.h"
+#include "config/config_dump.h"
 #include "link/at_channel.h"
-#include "link/drone_endpoints.h"
-#include "link/tcp_socket.h"
-#include "link/udp_rec_socket.h"
+#include "link/link_sockets.h"
 
 namespace ornix {
 
@@ -24,9 +23,10 @@ inline constexpr uint32_t kTickReconnectingConfig = 200;
 struct LinkState {
   explicit LinkState(DebugLog& log) : Channel(log) {}
 
-  std::unique_ptr<TMyUDPSocket> NavSocket;
-  std::unique_ptr<TMyTCPSocket> ConfigSocket;
-  AtChannel Channel;  // holds `CmdSeq` and `CmdSocket`
+  std::unique_ptr<TelemetryReceiver> NavSocket;
+  std::unique_ptr<ConfigReceiver> ConfigSocket;
+  AtChannel Channel;                 // holds `CmdSeq` and `CmdSocket`
+  ConfigTextAccumulator ConfigText;  // the dump being received; emptied before each request
   uint32_t LastNavdataTick = 0;
   uint32_t LastWifiRefreshTick = 0;
   bool SockInitPending = true;
@@ -45,17 +45,18 @@ class LinkWindow {
   virtual void ShowWifiQuality(uint32_t quality) = 0;
   // Bar at 0, number blank: shown while the link is being re-established.
   virtual void BlankWifiQuality() = 0;
-  // Receivers deliver their events to the window's handlers.
-  virtual std::unique_ptr<TMyUDPSocket> CreateNavSocket() = 0;
-  virtual std::unique_ptr<TMyTCPSocket> CreateConfigSocket() = 0;
-  // Empties the accumulated configuration text before a fresh dump is requested.
-  virtual void ClearConfigText() = 0;
+};
+
+// Where the receivers the supervisor creates deliver their events.
+struct ReceiverHandlers {
+  SocketEventHandler navdata;
+  SocketEventHandler config;
 };
 
 class LinkSupervisor {
  public:
-  LinkSupervisor(LinkState& state, const DroneEndpoints& endpoints, LinkWindow& window, DebugLog& log,
-                 const Clock& clock, Sleeper& sleeper, std::function<uint32_t()> wifiQuality);
+  LinkSupervisor(LinkState& state, LinkSockets& sockets, ReceiverHandlers handlers, LinkWindow& window,
+                 DebugLog& log, const Clock& clock, Sleeper& sleeper, std::function<uint32_t()> wifiQuality);
 
   // One tick of the supervisor's timer.
   void PeriodicCmdTimerTimer();
@@ -78,7 +79,8 @@ class LinkSupervisor {
   void RunSessionStartup();
 
   LinkState& state_;
-  const DroneEndpoints& endpoints_;
+  LinkSockets& sockets_;
+  const ReceiverHandlers handlers_;
   LinkWindow& window_;
   DebugLog& log_;
   const Clock& clock_;

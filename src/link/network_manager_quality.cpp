@@ -96,4 +96,11 @@ std::unique_ptr<SignalQualityReader> MakeNetworkManagerReader(std::string busAdd
   return std::make_unique<NetworkManagerReader>(std::move(busAddress));
 }
 
+std::unique_ptr<SignalQualityReader> MakeWifiReader(const WifiSources& sources) {
+  std::vector<std::unique_ptr<SignalQualityReader>> readers;
+  readers.push_back(MakeNetworkManagerReader(sources.BusAddress));
+  readers.push_back(std::make_unique<ProcWirelessReader>(sources.ProcWirelessPath));
+  return std::make_unique<FirstReading>(std::move(readers));
+}
+
 }  // namespace ornix

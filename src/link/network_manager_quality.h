@@ -15,4 +15,13 @@ namespace ornix {
 // QCoreApplication in the process.
 std::unique_ptr<SignalQualityReader> MakeNetworkManagerReader(std::string busAddress);
 
+// Where the program's measurements come from.
+struct WifiSources {
+  std::string BusAddress;  // D-Bus address of NetworkManager's bus; empty for the system bus
+  std::string ProcWirelessPath = "/proc/net/wireless";
+};
+
+// NetworkManager first, the kernel's wireless statistics when it gives nothing.
+std::unique_ptr<SignalQualityReader> MakeWifiReader(const WifiSources& sources);
+
 }  // namespace ornix

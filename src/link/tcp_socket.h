@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/window_dispatcher.h"
-#include "link/socket_event.h"
+#include "link/link_sockets.h"
 
 namespace ornix {
 
-class TMyTCPSocket {
+class TMyTCPSocket final : public ConfigReceiver {
  public:
   static constexpr size_t kBufferSize = 5000;
   static constexpr const char* kThreadName = "config-receiver";  // as listed in /proc/<pid>/task/*/comm
@@ -20,14 +20,12 @@ class TMyTCPSocket {
   TMyTCPSocket(std::string host, uint16_t port, WindowDispatcher& window, SocketEventHandler handler);
   // Window thread only. Returns at once: the thread ends by itself and no event of this receiver
   // reaches the handler afterwards.
-  ~TMyTCPSocket();
+  ~TMyTCPSocket() override;
   TMyTCPSocket(const TMyTCPSocket&) = delete;
   TMyTCPSocket& operator=(const TMyTCPSocket&) = delete;
 
-  // The bytes of the last chunk; read it while handling SOCK_DATA, when the thread is waiting.
-  const std::string& Text() const;
-  // True from a successful connect until the receive loop ends.
-  bool Connected() const;
+  const std::string& Text() const override;
+  bool Connected() const override;
 
   const std::string Host;
   const uint16_t Port;

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "base/window_dispatcher.h"
-#include "link/socket_event.h"
+#include "link/link_sockets.h"
 
 namespace ornix {
 
-class TMyUDPSocket {
+class TMyUDPSocket final : public TelemetryReceiver {
  public:
   static constexpr size_t kBufferSize = 10000;
   static constexpr const char* kThreadName = "nav-receiver";  // as listed in /proc/<pid>/task/*/comm
@@ -22,12 +22,11 @@ class TMyUDPSocket {
   TMyUDPSocket(std::string host, uint16_t port, WindowDispatcher& window, SocketEventHandler handler);
   // Window thread only. Returns at once: the thread ends by itself and no event of this receiver
   // reaches the handler afterwards.
-  ~TMyUDPSocket();
+  ~TMyUDPSocket() override;
   TMyUDPSocket(const TMyUDPSocket&) = delete;
   TMyUDPSocket& operator=(const TMyUDPSocket&) = delete;
 
-  // Exactly the last datagram; read it while handling SOCK_DATA, when the thread is waiting.
-  const std::vector<uint8_t>& Stream() const;
+  const std::vector<uint8_t>& Stream() const override;
 
   const std::string Host;
   const uint16_t Port;

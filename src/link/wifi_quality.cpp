@@ -5,8 +5,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "link/network_manager_quality.h"
-
 namespace ornix {
 namespace {
 
@@ -58,15 +56,6 @@ std::optional<uint32_t> FirstReading::Read() {
   }
   return std::nullopt;
 }
-
-std::unique_ptr<SignalQualityReader> MakeWifiReader(const WifiSources& sources) {
-  std::vector<std::unique_ptr<SignalQualityReader>> readers;
-  readers.push_back(MakeNetworkManagerReader(sources.BusAddress));
-  readers.push_back(std::make_unique<ProcWirelessReader>(sources.ProcWirelessPath));
-  return std::make_unique<FirstReading>(std::move(readers));
-}
-
-TMyWIFICheck::TMyWIFICheck(const WifiSources& sources) : TMyWIFICheck(MakeWifiReader(sources)) {}
 
 TMyWIFICheck::TMyWIFICheck(std::unique_ptr<SignalQualityReader> reader)
     : thread_(&TMyWIFICheck::Poll, this, std::move(reader)) {}

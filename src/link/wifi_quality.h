@@ -24,12 +24,6 @@ class SignalQualityReader {
   virtual std::optional<uint32_t> Read() = 0;
 };
 
-// Where the measurements come from.
-struct WifiSources {
-  std::string BusAddress;  // D-Bus address of NetworkManager's bus; empty for the system bus
-  std::string ProcWirelessPath = "/proc/net/wireless";
-};
-
 // The link quality of the first interface listed in a /proc/net/wireless text, scaled to 0..100
 // against the usual full scale of 70; nothing when no interface is listed.
 std::optional<uint32_t> ParseProcWireless(std::string_view text);
@@ -54,12 +48,8 @@ class FirstReading final : public SignalQualityReader {
   std::vector<std::unique_ptr<SignalQualityReader>> readers_;
 };
 
-// NetworkManager first, the kernel's wireless statistics when it gives nothing.
-std::unique_ptr<SignalQualityReader> MakeWifiReader(const WifiSources& sources);
-
 class TMyWIFICheck {
  public:
-  explicit TMyWIFICheck(const WifiSources& sources = {});
   explicit TMyWIFICheck(std::unique_ptr<SignalQualityReader> reader);
   // Wakes the polling thread and joins it; it never waits for the window thread, so this is safe.
   ~TMyWIFICheck();

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "base/debug_log.h"
 #include "support/fake_clock.h"
@@ -85,6 +87,26 @@ TEST_F(DebugFormTest, CancelKeepsMaskFileAndStream) {
   EXPECT_EQ(log.LogMask, kLogUdp5554In);
   EXPECT_EQ(log.LogStream, stream);
   EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(DebugFormTest, ALogStartedBeforeTheWindowOpensIsShownAndKeptByOk) {
+  ASSERT_TRUE(log.Restart(path, kLogUdp5554In | kLogTcp5555Video));  // as --log starts it
+  log(kLogUdp5554In, "before the window");
+  form.show();
+  EXPECT_EQ(form.findChild<QLineEdit*>("SCFrameEdit1")->text().toStdString(), path);
+  EXPECT_TRUE(form.findChild<QGroupBox*>("SCCheckGroup1")->isEnabled());
+  EXPECT_TRUE(form.findChild<QCheckBox*>("Item2")->isChecked());
+  EXPECT_TRUE(form.findChild<QCheckBox*>("Item4")->isChecked());
+  EXPECT_FALSE(form.findChild<QCheckBox*>("Item0")->isChecked());
+
+  Click("Item4");  // video off
+  Click("SCButton2");
+  EXPECT_EQ(log.LogMask, kLogUdp5554In);
+  log(kLogUdp5554In, "after OK");
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(text.find("before the window"), std::string::npos) << "the running log is not truncated";
+  EXPECT_NE(text.find("after OK"), std::string::npos);
 }
 
 }  // namespace

@@ -15,7 +15,9 @@
 #include <sstream>
 
 #include "app/caption_button.h"
+#include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "link/posix_link_sockets.h"
 #include "support/fake_clock.h"
 #include "support/fixtures.h"
 #include "support/loopback.h"
@@ -41,7 +43,8 @@ class MainFormTest : public ::testing::Test {
 
   testing::FakeClock clock{5000};
   TypesAndVars vars{clock, clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
-  TMainForm form{vars};
+  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
 };
 
 TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
@@ -62,7 +65,6 @@ TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
   EXPECT_EQ(Face("BB0_"), QColor(175, 254, 193));
   EXPECT_EQ(Face("BB1_"), QColor(255, 149, 157));
   for (int k = 0; k < 8; ++k) EXPECT_EQ(Face(qPrintable(QString("BJ%1").arg(k))), QColor(157, 173, 230));
-  EXPECT_FALSE(Find<QPushButton>("BStartVideo")->isVisibleTo(&form));
   EXPECT_TRUE(form.CmdTimer()->isActive());
   EXPECT_EQ(form.CmdTimer()->interval(), 50);
 }
@@ -125,52 +127,31 @@ TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
   EXPECT_EQ(Find<QWidget>("BJ5")->pos(), gazUp);
 }
 
-// A dump long enough to be used, with `codec` as its video codec.
-std::string Dump(const std::string& codec, const std::string& altitude = "3000") {
-  std::string text = "control:altitude_max = " + altitude + "\nvideo:video_codec = " + codec + "\n";
-  while (text.size() <= 3000) text += "general:padding = " + std::string(40, 'x') + "\n";
-  return text;
-}
-
-int OpenMessageBoxes(QWidget& owner) {
-  int open = 0;
-  for (auto* box : owner.findChildren<QMessageBox*>())
-    if (box->isVisible()) ++open;
-  return open;
-}
-
-TEST_F(MainFormTest, ALoadedConfigurationEnablesItsMenusAndStartsTheVideoOncePerCodec) {
+TEST_F(MainFormTest, TheLoadStepsWindowPartEnablesTheMenusAndStartsTheVideo) {
   const std::string log = std::string("/tmp/ornix-mainform-") + std::to_string(::getpid()) + ".log";
   ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
-  form.ApplyConfigDump(Dump("129"));
-  EXPECT_EQ(vars.Config.altitude_max, 3000);
+  form.StartVideo();
+  form.EnableConfigMenus();
   EXPECT_TRUE(Find<QAction>("Settings1")->isEnabled());
   EXPECT_TRUE(Find<QAction>("CustomCMD1")->isEnabled());
-  EXPECT_EQ(vars.Link.LastVideoCodec, 129);
-  form.ApplyConfigDump(Dump("129"));
+  EXPECT_FALSE(Find<QAction>("Video1")->isEnabled()) << "until the first picture";
 
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
-  size_t starts = 0;
-  for (size_t at = 0; (at = text.str().find("request to start video source filter", at)) != std::string::npos;
-       ++at)
-    ++starts;
-  EXPECT_EQ(starts, 1u) << "the same codec twice starts the video once";
+  EXPECT_NE(text.str().find("request to start video source filter"), std::string::npos);
   std::filesystem::remove(log);
 }
 
-TEST_F(MainFormTest, AValueThatDoesNotConvertIsReportedOncePerDumpAndStopsTheLoad) {
+TEST_F(MainFormTest, AConfigurationErrorIsShownWithoutBlockingTheWindow) {
   form.show();
-  form.ApplyConfigDump(Dump("129", "high"));
-  form.ApplyConfigDump(Dump("129", "high") + "more:lines = 1\n");  // the next chunk re-parses it
-  EXPECT_EQ(OpenMessageBoxes(form), 1);
-  EXPECT_FALSE(Find<QAction>("Settings1")->isEnabled()) << "the load step goes no further";
-  EXPECT_EQ(vars.Link.LastVideoCodec, 0);
-
-  form.ClearConfigText();  // a fresh dump is requested
-  form.ApplyConfigDump(Dump("129", "high"));
-  EXPECT_EQ(OpenMessageBoxes(form), 2);
+  form.ShowConfigError("control:altitude_max = high");
+  QMessageBox* shown = nullptr;
+  for (auto* box : form.findChildren<QMessageBox*>())
+    if (box->isVisible()) shown = box;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(shown->isModal()) << "the link and the video keep running while the pilot reads it";
+  EXPECT_EQ(shown->text(), "control:altitude_max = high");
 }
 
 // A loopback drone that answers the telemetry wake-up with a captured datagram.
@@ -184,12 +165,13 @@ class MainFormWithDroneTest : public ::testing::Test {
   SystemClock clock;
   SystemSleeper sleeper;
   TypesAndVars vars{clock, sleeper, NumberFormat{',', ':'}, Drone(), "/tmp"};
+  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
   testing::UdpListener telemetry{"127.0.6.20", DroneEndpoints::kNavdataPort};
   testing::UdpListener commands{"127.0.6.20", DroneEndpoints::kCommandPort};
 };
 
 TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheSession) {
-  TMainForm form(vars);
+  TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   form.show();
   const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
   ASSERT_EQ(flying.size(), 500u);

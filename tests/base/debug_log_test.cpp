@@ -78,5 +78,23 @@ TEST_F(DebugLogTest, RestartEmptiesTheFileAndAFailureTurnsLoggingOff) {
   EXPECT_EQ(log.LogMask, 0);
 }
 
+TEST_F(DebugLogTest, ConfirmingTheRunningFileKeepsItsLinesAndAnotherFileStartsAnew) {
+  CountingClock clock;
+  DebugLog log(clock, NumberFormat{});
+  ASSERT_TRUE(log.Confirm(path, kLogJoystick));
+  log(kLogJoystick, "first");
+  ASSERT_TRUE(log.Confirm(path, kLogJoystick | kLogUdp5554In));
+  log(kLogUdp5554In, "second");
+  EXPECT_EQ(ReadFile(path), "14:03:07:045 first\r\n14:03:07:045 second\r\n");
+
+  const std::string other = path + ".other";
+  ASSERT_TRUE(log.Confirm(other, kLogJoystick));
+  log(kLogJoystick, "third");
+  EXPECT_EQ(ReadFile(other), "14:03:07:045 third\r\n");
+  ASSERT_TRUE(log.Confirm(path, kLogJoystick));
+  EXPECT_EQ(ReadFile(path), "") << "back to a file that is no longer open: created anew";
+  std::filesystem::remove(other);
+}
+
 }  // namespace
 }  // namespace ornix

@@ -7,93 +7,58 @@
 #include <fstream>
 #include <sstream>
 
-#include "link/tcp_socket.h"
-#include "link/udp_rec_socket.h"
 #include "support/fake_clock.h"
-#include "support/loopback.h"
-#include "support/manual_dispatcher.h"
+#include "support/fake_link.h"
 
 namespace ornix {
 namespace {
 
-using namespace std::chrono_literals;
 using testing::FakeClock;
-using testing::ManualDispatcher;
-using testing::TcpListener;
-using testing::UdpListener;
+using testing::FakeLinkSockets;
 
-// The main window as the supervisor sees it, with real receivers on a loopback address.
+// The main window as the supervisor sees it.
 class RecordingWindow : public LinkWindow {
  public:
-  RecordingWindow(std::string host, ManualDispatcher& dispatcher)
-      : host_(std::move(host)), dispatcher_(dispatcher) {}
   void SetCmdTimerInterval(uint32_t ms) override { interval = ms; }
   void ShowWifiQuality(uint32_t quality) override { wifi = std::to_string(quality); }
   void BlankWifiQuality() override { wifi = " "; }
-  std::unique_ptr<TMyUDPSocket> CreateNavSocket() override {
-    ++navSockets;
-    return std::make_unique<TMyUDPSocket>(host_, DroneEndpoints::kNavdataPort, dispatcher_,
-                                          [](SocketEvent) {});
-  }
-  std::unique_ptr<TMyTCPSocket> CreateConfigSocket() override {
-    ++configSockets;
-    return std::make_unique<TMyTCPSocket>(host_, DroneEndpoints::kConfigPort, dispatcher_,
-                                          [](SocketEvent) {});
-  }
-  void ClearConfigText() override { ++configTextClears; }
 
   uint32_t interval = kTickRunning;
   std::string wifi = "unset";
-  int navSockets = 0;
-  int configSockets = 0;
-  int configTextClears = 0;
-
- private:
-  std::string host_;
-  ManualDispatcher& dispatcher_;
 };
 
 class LinkSupervisorTest : public ::testing::Test {
  protected:
-  explicit LinkSupervisorTest(const char* host = "127.0.2.120") : host(host), window(host, dispatcher) {
-    endpoints.Host = host;
-    log.Restart(logPath, kLogAllChannels);
-  }
-  ~LinkSupervisorTest() override {
-    supervisor.CloseSockets();
-    dispatcher.DropAll();
-    std::filesystem::remove(logPath);
-  }
+  LinkSupervisorTest() { log.Restart(logPath, kLogAllChannels); }
+  ~LinkSupervisorTest() override { std::filesystem::remove(logPath); }
   std::string LogText() {
     std::ifstream in(logPath, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  std::vector<std::string> Datagrams(UdpListener& drone) {
-    std::vector<std::string> all;
-    while (auto datagram = drone.Receive(50ms)) all.push_back(*datagram);
-    return all;
-  }
+  // The datagrams sent since the last call.
+  std::vector<std::string> Datagrams() { return std::exchange(sockets.sent.texts, {}); }
 
-  std::string host;
   FakeClock clock{100000};
   std::string logPath = (std::filesystem::temp_directory_path() /
                          ("ornix-sup-" + std::to_string(::getpid()) + "-" +
                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
                             .string();
   DebugLog log{clock, NumberFormat{}};
-  DroneEndpoints endpoints;
   LinkState state{log};
-  ManualDispatcher dispatcher;
+  FakeLinkSockets sockets;
   RecordingWindow window;
   uint32_t wifiQuality = 70;
-  LinkSupervisor supervisor{state, endpoints, window, log, clock, clock, [this] { return wifiQuality; }};
+  LinkSupervisor supervisor{
+      state, sockets, {[](SocketEvent) {}, [](SocketEvent) {}}, window, log, clock, clock, [this] {
+        return wifiQuality;
+      }};
 };
 
 TEST_F(LinkSupervisorTest, WithoutADroneBothUdpSocketsAreRecreatedOnEveryTick) {
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.navSockets, 1);
+  EXPECT_EQ(sockets.navSockets, 1);
   EXPECT_TRUE(state.Channel.CmdSocket);
   EXPECT_EQ(window.interval, kTickWaitingForTelemetry);
   EXPECT_EQ(window.wifi, " ") << "the bar is blanked after its refresh in the same tick";
@@ -104,7 +69,7 @@ TEST_F(LinkSupervisorTest, WithoutADroneBothUdpSocketsAreRecreatedOnEveryTick) {
   EXPECT_EQ(state.Channel.CmdSeq, 2u);
   clock.Advance(500);
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.navSockets, 2);
+  EXPECT_EQ(sockets.navSockets, 2);
   EXPECT_EQ(state.Channel.CmdSeq, 1u);
 
   const std::string text = LogText();
@@ -118,12 +83,12 @@ TEST_F(LinkSupervisorTest, SilenceAndWifiThresholdsAreStrictlyMoreThan) {
   state.LastNavdataTick = clock.TickCount() - 2000;
   state.LastWifiRefreshTick = clock.TickCount() - 500;
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.navSockets, 0) << "exactly 2000 ms of silence is not silence yet";
+  EXPECT_EQ(sockets.navSockets, 0) << "exactly 2000 ms of silence is not silence yet";
   EXPECT_EQ(window.wifi, "unset") << "exactly 500 ms does not refresh";
 
   clock.Advance(1);
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.navSockets, 1);
+  EXPECT_EQ(sockets.navSockets, 1);
   EXPECT_EQ(state.LastWifiRefreshTick, clock.TickCount());
 }
 
@@ -132,26 +97,19 @@ TEST_F(LinkSupervisorTest, TickArithmeticSurvivesTheCounterWrap) {
   state.LastNavdataTick = 0xFFFFFF00u;  // 356 ms ago, across the wrap
   state.LastWifiRefreshTick = clock.TickCount();
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.navSockets, 0);
+  EXPECT_EQ(sockets.navSockets, 0);
 }
 
-class SessionTest : public LinkSupervisorTest {
- protected:
-  SessionTest() : LinkSupervisorTest("127.0.2.121") {}
-};
-
-TEST_F(SessionTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheConfiguration) {
-  UdpListener drone(host, DroneEndpoints::kCommandPort);
-  TcpListener configPort(host, DroneEndpoints::kConfigPort);
+TEST_F(LinkSupervisorTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheConfiguration) {
   supervisor.PeriodicCmdTimerTimer();  // Start -> waiting for telemetry
-  Datagrams(drone);
+  Datagrams();
 
   supervisor.NavdataArrived();
-  EXPECT_EQ(window.configSockets, 1);
+  EXPECT_EQ(sockets.configSockets, 1);
   EXPECT_TRUE(state.SessionStartPending);
   EXPECT_EQ(state.LastNavdataTick, clock.TickCount());
   supervisor.NavdataArrived();
-  EXPECT_EQ(window.configSockets, 1) << "only the first datagram starts the link";
+  EXPECT_EQ(sockets.configSockets, 1) << "only the first datagram starts the link";
 
   clock.sleeps.clear();
   supervisor.PeriodicCmdTimerTimer();
@@ -169,30 +127,28 @@ TEST_F(SessionTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheConfigurat
       "AT*CONFIG_IDS=9" + ids + "AT*CONFIG=10,\"general:navdata_options\",\"4194305\"\r",
       "AT*CONFIG_IDS=11" + ids + "AT*CTRL=12,5,0\r",
   };
-  EXPECT_EQ(Datagrams(drone), expected);
+  EXPECT_EQ(Datagrams(), expected);
   EXPECT_EQ(state.Channel.CmdSeq, 13u);
   EXPECT_TRUE(state.ConfigRequestPending);
-  EXPECT_EQ(window.configTextClears, 0) << "the first request waits for the next tick";
+  state.ConfigText.Append("an older dump");
 
-  // The configuration socket connects on its own thread; then each tick sends one request pair.
-  ASSERT_TRUE(dispatcher.RunUntil([&] { return state.ConfigSocket->Connected(); }));
-  const int accepted = configPort.Accept(3s);
-  ASSERT_GE(accepted, 0);
+  // Once the configuration socket is connected each tick sends one request pair.
+  sockets.config->connected = true;
   for (int request = 1; request <= 10; ++request) {
     clock.Advance(50);
     supervisor.PeriodicCmdTimerTimer();
     EXPECT_EQ(state.ConfigRequestCount, request);
   }
+  EXPECT_EQ(state.ConfigText.Text(), "") << "each request empties the text of the last dump";
   EXPECT_EQ(clock.sleeps.back(), 10u);
-  const auto pairs = Datagrams(drone);
+  const auto pairs = Datagrams();
   ASSERT_EQ(pairs.size(), 30u);  // per tick: the watchdog and a request pair
   EXPECT_EQ(pairs[1], "AT*CONFIG_IDS=13" + ids + "AT*CTRL=14,4,0\r");
   EXPECT_EQ(pairs[2], "AT*CONFIG_IDS=15" + ids + "AT*CTRL=16,5,0\r");
-  EXPECT_EQ(window.configTextClears, 10);
 
   clock.Advance(50);
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.configSockets, 2) << "an eleventh tick replaces the unanswering socket";
+  EXPECT_EQ(sockets.configSockets, 2) << "an eleventh tick replaces the unanswering socket";
   EXPECT_EQ(state.ConfigRequestCount, 0);
   EXPECT_EQ(window.interval, kTickReconnectingConfig);
   EXPECT_NE(LogText().find("T5559i : socket created and thread started (attempts)"), std::string::npos);
@@ -200,14 +156,13 @@ TEST_F(SessionTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheConfigurat
   supervisor.ConfigTextArrived();
   EXPECT_FALSE(state.ConfigRequestPending);
   EXPECT_EQ(window.interval, kTickRunning);
-  testing::CloseSocket(accepted);
 }
 
 TEST_F(LinkSupervisorTest, ARequestWithoutAConfigurationSocketCreatesOneInstead) {
   state.LastNavdataTick = clock.TickCount();
   state.ConfigRequestPending = true;
   supervisor.PeriodicCmdTimerTimer();
-  EXPECT_EQ(window.configSockets, 1);
+  EXPECT_EQ(sockets.configSockets, 1);
   EXPECT_EQ(window.interval, kTickReconnectingConfig);
   EXPECT_EQ(state.Channel.CmdSeq, 1u) << "no request is sent on that tick";
 }

@@ -1,0 +1,69 @@
+#include "link/drone_session.h"
+
+namespace ornix {
+
+DroneSession::DroneSession(Parts parts, SessionWindow& window)
+    : parts_(std::move(parts)),
+      window_(window),
+      supervisor_(parts_.link, parts_.sockets,
+                  {[this](SocketEvent code) { WMNavdataSocket(code); },
+                   [this](SocketEvent code) { WMConfigSocket(code); }},
+                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality) {}
+
+DroneSession::~DroneSession() { Stop(); }
+
+void DroneSession::Start() {
+  parts_.link.SockInitPending = true;
+  parts_.link.ConfigRequestPending = false;
+  parts_.link.LastVideoCodec = 0;
+}
+
+void DroneSession::RequestConfigDump() {
+  parts_.link.ConfigText.Clear();
+  parts_.link.ConfigRequestPending = true;
+}
+
+void DroneSession::WMNavdataSocket(SocketEvent code) {
+  if (code != SOCK_DATA) {
+    parts_.log(kLogUdp5554In, std::string("T5554i : ") + SocketEventText(code));
+    return;
+  }
+  supervisor_.NavdataArrived();
+  if (const auto shown =
+          parts_.navdata.HandleDatagram(parts_.link.NavSocket->Stream(), parts_.clock.TickCount()))
+    window_.ShowIndicators(*shown);
+}
+
+void DroneSession::WMConfigSocket(SocketEvent code) {
+  DebugLog& log = parts_.log;
+  if (code != SOCK_DATA) {
+    log(kLogTcp5559Settings, std::string("T5559i : ") + SocketEventText(code));
+    return;
+  }
+  supervisor_.ConfigTextArrived();
+  log(kLogTcp5559Settings, "T5559i : string received");
+  ConfigTextAccumulator& text = parts_.link.ConfigText;
+  if (text.Text().empty()) configErrorReported_ = false;  // the first chunk of a new dump
+  text.Append(parts_.link.ConfigSocket->Text());
+  log(kLogTcp5559Settings, "T5559i : " + text.Text());
+  if (text.ReadyToParse()) ApplyConfigDump(text.Text());
+}
+
+void DroneSession::ApplyConfigDump(const std::string& text) {
+  const ConfigDump dump = ParseConfigDump(text, parts_.config, parts_.format);
+  if (dump.error) {
+    const std::string message = DescribeConfigError(*dump.error);
+    parts_.log(kLogTcp5559Settings, "T5559i : " + message);
+    if (!configErrorReported_) window_.ShowConfigError(message);
+    configErrorReported_ = true;
+    return;
+  }
+  window_.LoadSettingsWindows(dump);
+  if (parts_.config.video_codec != parts_.link.LastVideoCodec) {
+    window_.StartVideo();
+    parts_.link.LastVideoCodec = parts_.config.video_codec;
+  }
+  window_.EnableConfigMenus();
+}
+
+}  // namespace ornix

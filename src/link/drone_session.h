@@ -1,0 +1,79 @@
+#pragma once
+// One drone session as the main window runs it: the supervisor's ticks, telemetry into the drone
+// state and the indicators, and the configuration channel (accumulate, parse, report, load).
+// Plain C++ on the window thread; the window is reached through `SessionWindow`.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/clock.h"
+#include "base/debug_log.h"
+#include "base/number_format.h"
+#include "config/config_dump.h"
+#include "config/config_table.h"
+#include "link/link_sockets.h"
+#include "link/link_supervisor.h"
+#include "link/navdata.h"
+
+namespace ornix {
+
+// What the session needs of the main window beyond the supervisor's needs.
+class SessionWindow : public LinkWindow {
+ public:
+  // A decoded datagram: the indicator labels and, while it is shown, the flight-data panel.
+  virtual void ShowIndicators(const NavIndicators& shown) = 0;
+  // A configuration value that does not convert; called at most once per dump.
+  virtual void ShowConfigError(const std::string& message) = 0;
+  // The load step of a parsed dump, in this order: the settings windows are filled from the
+  // table and the dump's lines, the video is started when the codec changed, the menu items that
+  // need a configuration are enabled.
+  virtual void LoadSettingsWindows(const ConfigDump& dump) = 0;
+  virtual void StartVideo() = 0;
+  virtual void EnableConfigMenus() = 0;
+};
+
+class DroneSession {
+ public:
+  struct Parts {
+    LinkState& link;
+    NavdataDecoder& navdata;
+    ConfigTable& config;
+    NumberFormat format;
+    DebugLog& log;
+    const Clock& clock;
+    Sleeper& sleeper;
+    LinkSockets& sockets;
+    std::function<uint32_t()> wifiQuality;  // 0..100, the latest measurement
+  };
+
+  DroneSession(Parts parts, SessionWindow& window);
+  // Frees the sockets; their threads end by themselves.
+  ~DroneSession();
+  DroneSession(const DroneSession&) = delete;
+  DroneSession& operator=(const DroneSession&) = delete;
+
+  // The state of a new main window: sockets to be made on the first tick, no request, no video.
+  void Start();
+  // One tick of the supervisor's timer.
+  void PeriodicCmdTimerTimer() { supervisor_.PeriodicCmdTimerTimer(); }
+  // Asks the drone for a fresh dump, which accumulates from an empty text (settings windows'
+  // refresh and OK).
+  void RequestConfigDump();
+  // Frees the sockets (program end).
+  void Stop() { supervisor_.CloseSockets(); }
+
+  // Receiver events, on the window thread.
+  void WMNavdataSocket(SocketEvent code);
+  void WMConfigSocket(SocketEvent code);
+
+ private:
+  void ApplyConfigDump(const std::string& text);
+
+  Parts parts_;
+  SessionWindow& window_;
+  LinkSupervisor supervisor_;
+  bool configErrorReported_ = false;  // one report per dump, however many chunks re-parse it
+};
+
+}  // namespace ornix

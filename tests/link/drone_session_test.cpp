@@ -1,0 +1,171 @@
+#include "link/drone_session.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/fake_clock.h"
+#include "support/fake_link.h"
+#include "support/fixtures.h"
+
+namespace ornix {
+namespace {
+
+using testing::FakeClock;
+using testing::FakeLinkSockets;
+
+// The main window as the session sees it: every call recorded in order.
+class RecordingWindow : public SessionWindow {
+ public:
+  void SetCmdTimerInterval(uint32_t) override {}
+  void ShowWifiQuality(uint32_t) override {}
+  void BlankWifiQuality() override {}
+  void ShowIndicators(const NavIndicators& shown) override { calls.push_back("indicators " + shown.LInd0); }
+  void ShowConfigError(const std::string& message) override { calls.push_back("error " + message); }
+  void LoadSettingsWindows(const ConfigDump& dump) override {
+    calls.push_back("load " + std::to_string(dump.lines.size()));
+  }
+  void StartVideo() override { calls.push_back("video"); }
+  void EnableConfigMenus() override { calls.push_back("menus"); }
+
+  std::vector<std::string> TakeCalls() { return std::exchange(calls, {}); }
+  std::vector<std::string> calls;
+};
+
+// A dump of `lines` lines with the given codec, long enough (over 3000 characters) to be parsed.
+std::string Dump(int codec, const std::string& extraLine = "") {
+  std::string text =
+      "control:altitude_max = 3000\nvideo:video_codec = " + std::to_string(codec) + "\n" + extraLine;
+  for (int i = 0; text.size() <= 3000; ++i)
+    text += "general:padding_" + std::to_string(i) + " = 0123456789\n";
+  return text;
+}
+
+class DroneSessionTest : public ::testing::Test {
+ protected:
+  DroneSessionTest() {
+    log.Restart(logPath, kLogAllChannels);
+    session.Start();
+  }
+  ~DroneSessionTest() override { std::filesystem::remove(logPath); }
+
+  std::string LogText() {
+    std::ifstream in(logPath, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // Ticks until the telemetry socket exists, then one datagram starts the link and a tick later
+  // the session start-up has run.
+  void StartLink() {
+    session.PeriodicCmdTimerTimer();
+    sockets.ReceiveDatagram(testing::ReadFixture("navdata-demo-flying.bin"));
+    session.PeriodicCmdTimerTimer();
+  }
+  // A dump arriving in chunks of at most 1000 characters, as a drone sends it.
+  void ReceiveDump(const std::string& text) {
+    for (size_t at = 0; at < text.size(); at += 1000) sockets.ReceiveConfigChunk(text.substr(at, 1000));
+  }
+
+  FakeClock clock{100000};
+  std::string logPath = (std::filesystem::temp_directory_path() /
+                         ("ornix-session-" + std::to_string(::getpid()) + "-" +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".log"))
+                            .string();
+  DebugLog log{clock, NumberFormat{}};
+  LinkState link{log};
+  NavdataDecoder navdata{link.LastNavdataTick, log, NumberFormat{}};
+  ConfigTable config;
+  FakeLinkSockets sockets;
+  RecordingWindow window;
+  DroneSession session{{.link = link,
+                        .navdata = navdata,
+                        .config = config,
+                        .format = NumberFormat{},
+                        .log = log,
+                        .clock = clock,
+                        .sleeper = clock,
+                        .sockets = sockets,
+                        .wifiQuality = [] { return 50u; }},
+                       window};
+};
+
+TEST_F(DroneSessionTest, TelemetryStartsTheLinkThenReachesTheIndicatorsAtMostEvery100Ms) {
+  session.PeriodicCmdTimerTimer();
+  ASSERT_EQ(sockets.navSockets, 1);
+  const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
+  sockets.ReceiveDatagram(flying);
+  EXPECT_EQ(sockets.configSockets, 1) << "the first datagram opens the configuration socket";
+  EXPECT_TRUE(window.TakeCalls().empty()) << "and counts as the last decode";
+  clock.Advance(101);
+  sockets.ReceiveDatagram(flying);
+  EXPECT_EQ(window.TakeCalls(), std::vector<std::string>{"indicators 76"});
+  clock.Advance(100);
+  sockets.ReceiveDatagram(flying);
+  EXPECT_TRUE(window.TakeCalls().empty()) << "within 100 ms of the last decode";
+  clock.Advance(1);
+  sockets.ReceiveDatagram(flying);
+  EXPECT_EQ(window.TakeCalls(), std::vector<std::string>{"indicators 76"});
+  EXPECT_EQ(sockets.configSockets, 1);
+
+  sockets.navHandler(SOCK_DISCONNECTED);
+  EXPECT_NE(LogText().find("T5554i : socket disconnected\r\n"), std::string::npos);
+}
+
+TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnablesTheMenus) {
+  StartLink();
+  ASSERT_TRUE(link.ConfigRequestPending);
+  const std::string dump = Dump(129);
+  sockets.ReceiveConfigChunk(dump.substr(0, 3000));
+  EXPECT_FALSE(link.ConfigRequestPending) << "the first chunk answers the request";
+  EXPECT_TRUE(window.TakeCalls().empty()) << "3000 characters are not parsed yet";
+  sockets.ReceiveConfigChunk(dump.substr(3000));
+  const size_t lines = std::count(dump.begin(), dump.end(), '\n');
+  EXPECT_EQ(window.TakeCalls(),
+            (std::vector<std::string>{"load " + std::to_string(lines), "video", "menus"}));
+  EXPECT_EQ(config.altitude_max, 3000);
+  EXPECT_EQ(link.LastVideoCodec, 129);
+  EXPECT_NE(LogText().find("T5559i : string received\r\n"), std::string::npos);
+
+  // The same codec again: no restart. After telemetry silence the next dump restarts the video.
+  session.RequestConfigDump();
+  EXPECT_TRUE(link.ConfigRequestPending);
+  EXPECT_EQ(link.ConfigText.Text(), "");
+  ReceiveDump(dump);
+  EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"load " + std::to_string(lines), "menus"}));
+  clock.Advance(2001);
+  session.PeriodicCmdTimerTimer();
+  EXPECT_EQ(link.LastVideoCodec, -1);
+  session.RequestConfigDump();
+  ReceiveDump(dump);
+  EXPECT_EQ(window.TakeCalls(),
+            (std::vector<std::string>{"load " + std::to_string(lines), "video", "menus"}));
+}
+
+TEST_F(DroneSessionTest, AValueThatDoesNotConvertIsReportedOncePerDumpAndLoggedEachTime) {
+  StartLink();
+  const std::string bad = Dump(129, "control:outdoor = perhaps\n");
+  ReceiveDump(bad);
+  sockets.ReceiveConfigChunk("general:more = 1\n");
+  const std::vector<std::string> calls = window.TakeCalls();
+  ASSERT_EQ(calls.size(), 1u) << "no load step, no video, no menus; one report for the dump";
+  EXPECT_EQ(calls[0].rfind("error ", 0), 0u);
+  EXPECT_NE(calls[0].find("perhaps"), std::string::npos);
+  const std::string message = calls[0].substr(6);
+  size_t logged = 0;
+  for (size_t at = LogText().find("T5559i : " + message); at != std::string::npos;
+       at = LogText().find("T5559i : " + message, at + 1))
+    ++logged;
+  EXPECT_EQ(logged, 2u) << "each parse of the dump logs it";
+  EXPECT_EQ(config.altitude_max, 3000) << "lines before the bad one keep what they stored";
+
+  session.RequestConfigDump();
+  ReceiveDump(bad);
+  EXPECT_EQ(window.TakeCalls().size(), 1u) << "a fresh dump is reported again";
+}
+
+}  // namespace
+}  // namespace ornix
