@@ -25,6 +25,10 @@ class QtWindowDispatcher;
 class TDebugForm;
 class TAboutForm;
 class TDisplayForm;
+class TFlightSetForm;
+class TVideoSetForm;
+class TCustomCMDForm;
+class CommandScriptTimer;
 class TVideoWindow;
 class VideoGraph;
 
@@ -74,6 +78,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void FormCreate(std::unique_ptr<SignalQualityReader> wifiReader);
   void FormDestroy();
   void ShowError(const QString& title, const QString& message);
+  void CreateSettingsWindows();
+  void EnableRecordButton(bool enabled);
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
@@ -105,6 +111,10 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TDebugForm* DebugForm;
   TAboutForm* AboutForm;
   TDisplayForm* DisplayForm;
+  CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
+  TFlightSetForm* FlightSetForm;
+  TVideoSetForm* VideoSetForm;
+  TCustomCMDForm* CustomCMDForm;
 };
 
 }  // namespace ornix
