@@ -17,6 +17,8 @@ PACKAGES=(
   # tests, benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core iproute2 util-linux procps
+  # packaging
+  dpkg-dev appstream desktop-file-utils
 )
 
 missing=()

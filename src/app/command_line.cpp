@@ -5,16 +5,19 @@
 
 #include <charconv>
 
+#include "base/debug_log.h"
 #include "link/drone_endpoints.h"
 
 namespace ornix {
 namespace {
 
-std::optional<uint8_t> ParseMask(const std::string& text) {
+// A whole decimal number within [low, high].
+std::optional<unsigned> ParseNumber(const std::string& text, unsigned low, unsigned high) {
   unsigned value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value > 31) return std::nullopt;
-  return static_cast<uint8_t>(value);
+  if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+    return std::nullopt;
+  return value;
 }
 
 bool IsWritableFolder(const std::string& path) {
@@ -26,7 +29,8 @@ bool IsWritableFolder(const std::string& path) {
 
 std::string UsageText() {
   return "Usage: ornix-flight [OPTION]...\n"
-         "Fly an Ornix drone from this computer: live video, telemetry, joystick and keyboard control.\n"
+         "Link this computer to an Ornix drone: live video with a flight-data panel, telemetry and the\n"
+         "drone's configuration. Flying controls and the settings windows are not built yet.\n"
          "\n"
          "  --drone ADDRESS       IPv4 address of the drone (default 192.168.1.1)\n"
          "  --simulate            fly the built-in simulator on 127.0.0.1 instead of a drone\n"
@@ -35,6 +39,9 @@ std::string UsageText() {
          "  --log FILE            write the debug log to FILE from start-up\n"
          "  --log-channels MASK   channels of that log, 1..31: 1 joystick, 2 UDP 5556 out,\n"
          "                        4 UDP 5554 in, 8 TCP 5559 settings, 16 TCP 5555 video (default 31)\n"
+         "  --battery-warning PERCENT\n"
+         "                        warn below this battery level, 1..100 (default 20); the drone's own\n"
+         "                        low-battery flag warns too, and below 10 the warning stays on\n"
          "  --help                show this help and exit\n"
          "  --version             show the version and exit\n";
 }
@@ -75,11 +82,17 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       options.logFile = value;
     } else if (arg == "--log-channels") {
       if (!needsValue(value)) return {std::nullopt, "ornix-flight: --log-channels needs a mask"};
-      const auto mask = ParseMask(value);
+      const auto mask = ParseNumber(value, 0, kLogAllChannels);
       if (!mask)
         return {std::nullopt, "ornix-flight: invalid log channel mask '" + value + "' (expected 0..31)"};
-      options.logChannels = *mask;
+      options.logChannels = static_cast<uint8_t>(*mask);
       channelsGiven = true;
+    } else if (arg == "--battery-warning") {
+      if (!needsValue(value)) return {std::nullopt, "ornix-flight: --battery-warning needs a percentage"};
+      const auto percent = ParseNumber(value, 1, 100);
+      if (!percent)
+        return {std::nullopt, "ornix-flight: invalid battery warning '" + value + "' (expected 1..100)"};
+      options.batteryWarningPercent = *percent;
     } else {
       return {std::nullopt, "ornix-flight: unknown option '" + arg + "' (see --help)"};
     }

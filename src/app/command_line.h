@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "link/battery_warning.h"
+
 namespace ornix {
 
 struct CommandLineOptions {
@@ -14,6 +16,7 @@ struct CommandLineOptions {
   std::string settingsDir;  // empty: the default settings folder
   std::string logFile;      // empty: no log until the Debug window starts one
   uint8_t logChannels = 31;
+  uint32_t batteryWarningPercent = kBatteryWarningDefaultPercent;
   bool help = false;
   bool version = false;
 };

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/command_line.h"
@@ -26,14 +27,17 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   const ornix::NumberFormat format = ornix::NumberFormat::FromLocale();
   std::setlocale(LC_NUMERIC, "C");
 
-  const std::string settings =
-      ornix::ResolveSettingsFolder(options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
-                                   QDir::homePath().toStdString());
+  const std::string settings = ornix::ResolveSettingsFolder(
+      options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
+      ornix::UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toStdString()));
   ornix::SystemClock clock;
   ornix::SystemSleeper sleeper;
   ornix::DroneEndpoints endpoints;
   endpoints.Host = options.droneHost;
   ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
+  vars.BatteryWarningPercent = options.batteryWarningPercent;
+  vars.FlightLogFolder = ornix::UserDataFolder(std::getenv("XDG_DATA_HOME"), QDir::homePath().toStdString()) +
+                         "/ornix-flight/flights";
   if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
     std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
     return 2;

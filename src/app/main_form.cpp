@@ -25,6 +25,7 @@
 #include "config/settings_window.h"
 #include "config/video_set_form.h"
 #include "video/display_form.h"
+#include "video/osd.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
 #include "video/video_stats.h"
@@ -40,6 +41,8 @@ constexpr uint32_t kSwitchOff = 13616584;      // light grey
 constexpr uint32_t kSwitchOn = 7924320;        // green
 constexpr uint32_t kValueGreen = 16384;        // dark green
 constexpr int kHelpHintMs = 200000;
+constexpr int kBatteryBlinkMs = 500;
+const QColor kBatteryAlarmRed(220, 0, 0);
 
 const char* const kHelpText =
     "a. \"Start/Stop Control\" button enables/disables control of Ornix\r"
@@ -69,6 +72,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     : QMainWindow(parent),
       vars_(vars),
       dispatcher_(WindowThreadDispatcher()),
+      flightLog_(vars.FlightLogFolder),
       session_({.link = vars.Link,
                 .navdata = vars.Navdata,
                 .config = vars.Config,
@@ -77,7 +81,9 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
                 .clock = vars.clock,
                 .sleeper = vars.sleeper,
                 .sockets = sockets,
-                .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; }},
+                .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
+                .batteryWarningPercent = vars.BatteryWarningPercent,
+                .flightLog = &flightLog_},
                *this) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
@@ -126,6 +132,9 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     if (videoGraph_->Running()) vars_.Log(kLogTcp5555Video, VideoStatsLine(videoGraph_->Stats()));
   });
   VideoStatsTimer->start();
+  BatteryBlinkTimer = new QTimer(this);
+  BatteryBlinkTimer->setInterval(kBatteryBlinkMs);
+  connect(BatteryBlinkTimer, &QTimer::timeout, this, &TMainForm::BlinkBattery);
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 
   CreateSettingsWindows();
@@ -360,11 +369,35 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
     LInd[i]->setText(text);
     LInd[i]->repaint();
   }
+  ShowBatteryAlarm(shown.batteryAlarm);
   if (DisplayForm->OsdVisible) {
     const OsdFlightData& osd = shown.osd;
     DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
                          vars_.clock.TickCount() - vars_.ControlStartTick);
   }
+}
+
+void TMainForm::ShowBatteryAlarm(BatteryAlarm alarm) {
+  const bool warn = alarm != BatteryAlarm::None;
+  if (warn == BatteryBlinkTimer->isActive()) return;
+  DisplayForm->SetOsdAlert(warn ? kOsdLowBattery : std::string_view());
+  if (warn) {
+    BatteryBlinkTimer->start();
+  } else {
+    BatteryBlinkTimer->stop();
+  }
+  SetBatteryColor(warn ? kBatteryAlarmRed : FromWindowsColor(kValueGreen));
+}
+
+void TMainForm::BlinkBattery() {
+  const bool shown = LInd[0]->palette().color(QPalette::WindowText) == kBatteryAlarmRed;
+  SetBatteryColor(shown ? LInd[0]->palette().color(QPalette::Window) : kBatteryAlarmRed);
+}
+
+void TMainForm::SetBatteryColor(const QColor& color) {
+  QPalette p = LInd[0]->palette();
+  p.setColor(QPalette::WindowText, color);
+  LInd[0]->setPalette(p);
 }
 
 void TMainForm::ShowConfigError(const std::string& message) {

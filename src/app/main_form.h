@@ -14,6 +14,7 @@ class QAction;
 class QLabel;
 class QProgressBar;
 class QCheckBox;
+class QColor;
 class QPushButton;
 class QTimer;
 
@@ -77,6 +78,10 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void LayOutPad(int mode);
   void FormCreate(std::unique_ptr<SignalQualityReader> wifiReader);
   void FormDestroy();
+  // The battery figure turns red and blinks, and the panel says so, while the battery is low.
+  void ShowBatteryAlarm(BatteryAlarm alarm);
+  void BlinkBattery();
+  void SetBatteryColor(const QColor& color);
   void ShowError(const QString& title, const QString& message);
   void CreateSettingsWindows();
   void EnableRecordButton(bool enabled);
@@ -84,11 +89,13 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
   std::unique_ptr<TMyWIFICheck> wifiCheck_;
+  FlightLog flightLog_;
   DroneSession session_;
   DebugUnlock debugUnlock_;
 
   QTimer* PeriodicCmdTimer;
-  QTimer* VideoStatsTimer;  // the video statistics line, once a second while video runs
+  QTimer* VideoStatsTimer;    // the video statistics line, once a second while video runs
+  QTimer* BatteryBlinkTimer;  // runs while the battery is low
   TVideoWindow* VideoWindow1;
   std::unique_ptr<VideoGraph> videoGraph_;
   QProgressBar* BarWIFI;

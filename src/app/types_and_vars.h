@@ -38,6 +38,8 @@ struct TypesAndVars {
   ConfigTable Config;             // the drone's configuration as last read
   bool ControlEnabled = false;    // the START / Stop Control switch
   uint32_t ControlStartTick = 0;  // when control was last switched on
+  uint32_t BatteryWarningPercent = kBatteryWarningDefaultPercent;
+  std::string FlightLogFolder;  // where each flight's log goes; empty for none
 };
 
 }  // namespace ornix

@@ -2,6 +2,7 @@
 // The numbered AT command channel: every line the program says to the drone passes here.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,8 @@ class AtChannel final : public CommandSender {
 
   uint32_t CmdSeq = 1;
   std::unique_ptr<DatagramSender> CmdSocket;
+  // Told of every line that went out, as sent (the flight log listens here).
+  std::function<void(std::string_view line)> OnSent;
 
  private:
   DebugLog& log_;

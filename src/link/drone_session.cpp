@@ -8,9 +8,18 @@ DroneSession::DroneSession(Parts parts, SessionWindow& window)
       supervisor_(parts_.link, parts_.sockets,
                   {[this](SocketEvent code) { WMNavdataSocket(code); },
                    [this](SocketEvent code) { WMConfigSocket(code); }},
-                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality) {}
+                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality),
+      batteryWarning_(parts_.batteryWarningPercent) {
+  if (parts_.flightLog)
+    parts_.link.Channel.OnSent = [this](std::string_view line) {
+      parts_.flightLog->Command(parts_.clock.TickCount(), line);
+    };
+}
 
-DroneSession::~DroneSession() { Stop(); }
+DroneSession::~DroneSession() {
+  Stop();
+  parts_.link.Channel.OnSent = nullptr;
+}
 
 void DroneSession::Start() {
   parts_.link.SockInitPending = true;
@@ -29,10 +38,16 @@ void DroneSession::WMNavdataSocket(SocketEvent code) {
     parts_.log(kLogUdp5554In, std::string("T5554i : ") + SocketEventText(code));
     return;
   }
+  if (parts_.flightLog) parts_.flightLog->Begin(parts_.clock.TickCount());
   supervisor_.NavdataArrived();
-  if (const auto shown =
-          parts_.navdata.HandleDatagram(parts_.link.NavSocket->Stream(), parts_.clock.TickCount()))
-    window_.ShowIndicators(*shown);
+  auto shown = parts_.navdata.HandleDatagram(parts_.link.NavSocket->Stream(), parts_.clock.TickCount());
+  if (!shown) return;
+  const NavdataState& state = parts_.navdata.State();
+  if (parts_.flightLog) parts_.flightLog->Telemetry(parts_.clock.TickCount(), state);
+  shown->batteryAlarm = batteryWarning_.Update(state.Demo.Battery(), state.NavState);
+  if (batteryWarning_.JustRaised())
+    parts_.log(kLogUdp5554In, "U5554i : battery low, " + std::to_string(state.Demo.Battery()) + " %");
+  window_.ShowIndicators(*shown);
 }
 
 void DroneSession::WMConfigSocket(SocketEvent code) {

@@ -12,6 +12,7 @@
 #include "base/number_format.h"
 #include "config/config_dump.h"
 #include "config/config_table.h"
+#include "link/flight_log.h"
 #include "link/link_sockets.h"
 #include "link/link_supervisor.h"
 #include "link/navdata.h"
@@ -45,6 +46,8 @@ class DroneSession {
     Sleeper& sleeper;
     LinkSockets& sockets;
     std::function<uint32_t()> wifiQuality;  // 0..100, the latest measurement
+    uint32_t batteryWarningPercent = kBatteryWarningDefaultPercent;
+    FlightLog* flightLog = nullptr;  // telemetry and commands of the flight; none in tests
   };
 
   DroneSession(Parts parts, SessionWindow& window);
@@ -73,6 +76,7 @@ class DroneSession {
   Parts parts_;
   SessionWindow& window_;
   LinkSupervisor supervisor_;
+  BatteryWarning batteryWarning_;
   bool configErrorReported_ = false;  // one report per dump, however many chunks re-parse it
 };
 

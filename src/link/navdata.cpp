@@ -40,9 +40,13 @@ int RoundToInt(double value) {
 }  // namespace
 
 uint32_t NavDemo::Battery() const { return LoadU32(bytes.data() + 4); }
+float NavDemo::Pitch() const { return LoadF32(bytes.data() + 8); }
+float NavDemo::Roll() const { return LoadF32(bytes.data() + 12); }
+float NavDemo::Yaw() const { return LoadF32(bytes.data() + 16); }
 int32_t NavDemo::Altitude() const { return static_cast<int32_t>(LoadU32(bytes.data() + 20)); }
 float NavDemo::Vx() const { return LoadF32(bytes.data() + 24); }
 float NavDemo::Vy() const { return LoadF32(bytes.data() + 28); }
+float NavDemo::Vz() const { return LoadF32(bytes.data() + 32); }
 
 float NavMagneto::M1() const { return LoadF32(bytes.data() + kMagnetoM1Offset); }
 float NavMagneto::M2() const { return LoadF32(bytes.data() + kMagnetoM2Offset); }

@@ -11,6 +11,7 @@
 
 #include "base/debug_log.h"
 #include "base/number_format.h"
+#include "link/battery_warning.h"
 
 namespace ornix {
 
@@ -37,9 +38,13 @@ struct NavDemo {
   std::array<uint8_t, kNavDemoPayloadSize> bytes{};
 
   uint32_t Battery() const;  // charge level
+  float Pitch() const;       // millidegrees
+  float Roll() const;        // millidegrees
+  float Yaw() const;         // millidegrees
   int32_t Altitude() const;  // thousandths of the shown unit
   float Vx() const;          // speed along x, hundredths of the shown unit
   float Vy() const;          // speed along y, hundredths of the shown unit
+  float Vz() const;          // vertical speed
 };
 
 // The start of the magnetometer option's payload; the heading comes from two of its components.
@@ -103,6 +108,7 @@ struct NavIndicators {
   std::string LInd4;  // heading, whole degrees
   std::string LInd5;  // north arrow
   OsdFlightData osd;
+  BatteryAlarm batteryAlarm = BatteryAlarm::None;  // set by the session
 };
 
 // Decodes telemetry datagrams on the window thread, at most one per 100 ms. `lastNavdataTick` is

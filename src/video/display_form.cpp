@@ -157,10 +157,12 @@ void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int batter
                            uint32_t elapsedMs) {
   if (osdBitmap_.isNull()) PrepareOsd();
   const OsdLines lines =
-      FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs);
+      FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs, osdAlert_);
   const HandedOsd next{lines, OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
                        OnScrTransparency->value() / 100.0f};
   if (handed_ == next) return;
+  // Lines are painted over the last ones; an alert that goes would leave its letters behind.
+  if (handed_ && handed_->Lines.Second.size() > lines.Second.size()) osdBitmap_.fill(Qt::black);
   {
     // Not cleared first: each line is painted, on its own black background, over the last one.
     QPainter painter(&osdBitmap_);

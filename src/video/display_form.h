@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "video/osd.h"
 #include "video/picture_adjust.h"
@@ -36,6 +37,8 @@ class TDisplayForm : public QDialog {
   void PrepareOsd();
   // Redraw the panel with fresh flight data and hand it to the video window.
   void DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi, uint32_t elapsedMs);
+  // Text shown after the battery from the next drawing on ("LOW BATTERY"); empty for none.
+  void SetOsdAlert(std::string_view alert) { osdAlert_ = alert; }
   // Ranges and defaults of the four picture trackbars from the running renderer.
   void InitPictureControls();
   // The settings file. Load returns false after reporting a malformed number; Save returns false
@@ -92,6 +95,7 @@ class TDisplayForm : public QDialog {
     bool operator==(const HandedOsd&) const = default;
   };
   std::optional<HandedOsd> handed_;
+  std::string osdAlert_;
 };
 
 }  // namespace ornix

@@ -45,10 +45,11 @@ constexpr KeyName kKeys[] = {{"Show=", OsdKey::Show},
 }  // namespace
 
 OsdLines FormatOsdLines(int heading, int altitude, int vx, int vy, int battery, int wifi, bool controlEnabled,
-                        uint32_t elapsedMs) {
+                        uint32_t elapsedMs, std::string_view alert) {
   OsdLines lines;
   lines.First = Printf("HDG %4.3d | ALT %3.3d | Vx %3.2d | Vy %3.2d   ", heading, altitude, vx, vy);
   lines.Second = Printf("BAT %4.3d | WiFi %4.3d", battery, wifi);
+  if (!alert.empty()) lines.Second.append("  ").append(alert);
   if (controlEnabled) {
     // Minutes are not wrapped at 60: a long flight shows 61, 62, ...
     const uint32_t seconds = elapsedMs / 1000;

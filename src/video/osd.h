@@ -17,17 +17,21 @@ inline constexpr std::string_view kOsdSampleLine = "HDG 158 | ALT 195 | Vx -66 |
 inline constexpr int kOsdLayoutWidth = 1280;
 inline constexpr int kOsdLayoutHeight = 720;
 
+// What the panel says beside the battery while the battery is low.
+inline constexpr std::string_view kOsdLowBattery = "LOW BATTERY";
+
 struct OsdLines {
   std::string First;   // heading, altitude and the two speeds
-  std::string Second;  // battery and Wi-Fi quality
+  std::string Second;  // battery and Wi-Fi quality, then the alert if any
   std::string Third;   // flight time while control is on, empty otherwise
   bool operator==(const OsdLines&) const = default;
 };
 
 // Formats with C's "%4.3d" style: the precision is the minimum count of digits (zero-filled,
 // the sign in front of them), the width the minimum field (space-filled on the left).
+// `alert`, when not empty, follows the second line after two blanks.
 OsdLines FormatOsdLines(int heading, int altitude, int vx, int vy, int battery, int wifi, bool controlEnabled,
-                        uint32_t elapsedMs);
+                        uint32_t elapsedMs, std::string_view alert = {});
 
 // Panel size from the measured sample line, as fractions of the layout picture.
 struct OsdLayout {

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace ornix {
@@ -14,9 +17,20 @@ TEST(AboutForm, ShowsTitleVersionAndALinkToTheShippedUserGuide) {
   TAboutForm form(url, nullptr);
   EXPECT_EQ(form.windowTitle(), "About");
   EXPECT_EQ(form.findChild<QLabel*>("Label1")->text(), "Ornix 2 PC Flight");
-  EXPECT_EQ(form.findChild<QLabel*>("LVersion")->text(), "3.1");
+  EXPECT_EQ(form.findChild<QLabel*>("LVersion")->text(), ORNIX_VERSION_MAJOR_MINOR)
+      << "the project's version";
   EXPECT_EQ(form.findChild<QLabel*>("SCLabel1")->text(), url);
   EXPECT_TRUE(QFile::exists(QUrl(url).toLocalFile())) << url.toStdString();
+}
+
+TEST(AboutForm, AnInstalledProgramFindsTheGuideInItsPrefix) {
+  QTemporaryDir prefix;
+  ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
+  ASSERT_TRUE(QDir(prefix.path()).mkpath("share/doc/ornix-flight"));
+  QFile guide(prefix.path() + "/share/doc/ornix-flight/user-guide.html");
+  ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+  guide.close();
+  EXPECT_EQ(QUrl(UserGuideUrl(prefix.path() + "/bin")).toLocalFile(), QFileInfo(guide).absoluteFilePath());
 }
 
 }  // namespace

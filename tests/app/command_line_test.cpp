@@ -14,13 +14,14 @@ TEST(CommandLine, DefaultsFlyTheDroneAtItsFixedAddressWithoutALog) {
 }
 
 TEST(CommandLine, ReadsEveryOption) {
-  const auto result = ParseCommandLine(
-      {"--drone", "127.0.6.1", "--settings-dir", "/tmp", "--log", "x.log", "--log-channels", "6"});
+  const auto result = ParseCommandLine({"--drone", "127.0.6.1", "--settings-dir", "/tmp", "--log", "x.log",
+                                        "--log-channels", "6", "--battery-warning", "35"});
   ASSERT_TRUE(result.options) << result.error;
   EXPECT_EQ(result.options->droneHost, "127.0.6.1");
   EXPECT_EQ(result.options->settingsDir, "/tmp");
   EXPECT_EQ(result.options->logFile, "x.log");
   EXPECT_EQ(result.options->logChannels, 6);
+  EXPECT_EQ(result.options->batteryWarningPercent, 35u);
 
   const auto logOnly = ParseCommandLine({"--log", "x.log"});
   ASSERT_TRUE(logOnly.options);
@@ -42,6 +43,9 @@ TEST(CommandLine, RejectsBadInputWithOneClearLine) {
       {"--log-channels", "3"},
       {"--settings-dir", "/nonexistent-ornix"},
       {"--simulate", "--drone", "127.0.0.2"},
+      {"--battery-warning", "0"},
+      {"--battery-warning", "101"},
+      {"--battery-warning"},
       {"--frobnicate"},
   };
   for (const auto& args : bad) {

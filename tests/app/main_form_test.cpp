@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/caption_button.h"
@@ -115,6 +116,32 @@ TEST_F(MainFormTest, TheWifiBarShowsTheQualityInSlicesFromRedToLime) {
   form.BlankWifiQuality();
   EXPECT_EQ(Find<QProgressBar>("BarWIFI")->value(), 0);
   EXPECT_EQ(Find<QLabel>("LInd6")->text(), " ");
+}
+
+TEST_F(MainFormTest, ALowBatteryTurnsTheFigureRedAndBlinksUntilItRecovers) {
+  auto* battery = Find<QLabel>("LInd0");
+  const QColor green = battery->palette().color(QPalette::WindowText);
+  NavIndicators shown;
+  shown.LInd0 = "15";
+  shown.batteryAlarm = BatteryAlarm::Low;
+  form.ShowIndicators(shown);
+  const QColor red(220, 0, 0);
+  EXPECT_EQ(battery->palette().color(QPalette::WindowText), red);
+  std::set<QRgb> seen;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        seen.insert(battery->palette().color(QPalette::WindowText).rgb());
+        return seen.size() == 2;
+      },
+      3000))
+      << "the figure blinks";
+  form.ShowIndicators(shown);  // the next datagram does not restart the blinking
+
+  shown.batteryAlarm = BatteryAlarm::None;
+  form.ShowIndicators(shown);
+  EXPECT_EQ(battery->palette().color(QPalette::WindowText), green);
+  QTest::qWait(700);
+  EXPECT_EQ(battery->palette().color(QPalette::WindowText), green) << "no more blinking";
 }
 
 TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {

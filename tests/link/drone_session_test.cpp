@@ -23,7 +23,9 @@ class RecordingWindow : public SessionWindow {
   void SetCmdTimerInterval(uint32_t) override {}
   void ShowWifiQuality(uint32_t) override {}
   void BlankWifiQuality() override {}
-  void ShowIndicators(const NavIndicators& shown) override { calls.push_back("indicators " + shown.LInd0); }
+  void ShowIndicators(const NavIndicators& shown) override {
+    calls.push_back("indicators " + shown.LInd0 + (shown.batteryAlarm != BatteryAlarm::None ? " low" : ""));
+  }
   void ShowConfigError(const std::string& message) override { calls.push_back("error " + message); }
   void LoadSettingsWindows(const ConfigDump& dump) override {
     calls.push_back("load " + std::to_string(dump.lines.size()));
@@ -50,7 +52,10 @@ class DroneSessionTest : public ::testing::Test {
     log.Restart(logPath, kLogAllChannels);
     session.Start();
   }
-  ~DroneSessionTest() override { std::filesystem::remove(logPath); }
+  ~DroneSessionTest() override {
+    std::filesystem::remove(logPath);
+    std::filesystem::remove_all(flightFolder);
+  }
 
   std::string LogText() {
     std::ifstream in(logPath, std::ios::binary);
@@ -81,6 +86,8 @@ class DroneSessionTest : public ::testing::Test {
   ConfigTable config;
   FakeLinkSockets sockets;
   RecordingWindow window;
+  std::string flightFolder = logPath + ".flights";
+  FlightLog flightLog{flightFolder};
   DroneSession session{{.link = link,
                         .navdata = navdata,
                         .config = config,
@@ -89,7 +96,8 @@ class DroneSessionTest : public ::testing::Test {
                         .clock = clock,
                         .sleeper = clock,
                         .sockets = sockets,
-                        .wifiQuality = [] { return 50u; }},
+                        .wifiQuality = [] { return 50u; },
+                        .flightLog = &flightLog},
                        window};
 };
 
@@ -113,6 +121,34 @@ TEST_F(DroneSessionTest, TelemetryStartsTheLinkThenReachesTheIndicatorsAtMostEve
 
   sockets.navHandler(SOCK_DISCONNECTED);
   EXPECT_NE(LogText().find("T5554i : socket disconnected\r\n"), std::string::npos);
+}
+
+TEST_F(DroneSessionTest, TheFlightLogHoldsTheDecodedTelemetryAndTheCommandsSent) {
+  StartLink();
+  clock.Advance(101);
+  sockets.ReceiveDatagram(testing::ReadFixture("navdata-demo-flying.bin"));
+  std::ifstream in(flightLog.Path());
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(ReadFlightSamples(text.str()).size(), 1u) << "the datagram that starts the link is not decoded";
+  EXPECT_NE(text.str().find(" CMD AT*CONFIG=1,\"custom:session_id\",\"b2989bb7\"\n"), std::string::npos);
+  EXPECT_EQ(text.str().find("COMWDG"), std::string::npos) << "the watchdog is no command of the flight";
+}
+
+TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossing) {
+  session.PeriodicCmdTimerTimer();
+  std::string low = testing::ReadFixture("navdata-demo-flying.bin");
+  low[24] = 15;  // the demo option's battery level, little-endian
+  for (int i = 0; i < 3; ++i) {
+    clock.Advance(101);
+    sockets.ReceiveDatagram(low);
+  }
+  EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"indicators 15 low", "indicators 15 low"}));
+  const std::string text = LogText();
+  const std::string line = "U5554i : battery low, 15 %\r\n";
+  const size_t first = text.find(line);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(text.find("battery low", first + line.size()), std::string::npos) << "once per crossing";
 }
 
 TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnablesTheMenus) {

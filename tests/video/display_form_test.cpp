@@ -165,6 +165,27 @@ TEST_F(DisplayFormTest, PanelIsNotClearedBetweenRedraws) {
   EXPECT_GT(whiteInThirdLine(), 20);
 }
 
+TEST_F(DisplayFormTest, TheLowBatteryAlertFollowsTheBatteryAndLeavesNothingBehind) {
+  auto form = MakeForm();
+  form->ChShowInd->setChecked(true);
+  const int line = form->Layout().LineHeight;
+  const auto whiteInSecondLine = [&] {
+    int count = 0;
+    const QImage& bitmap = form->OsdBitmap();
+    for (int y = line; y < 2 * line; ++y)
+      for (int x = 0; x < bitmap.width(); ++x) count += bitmap.pixelColor(x, y) == QColor(Qt::white);
+    return count;
+  };
+  form->DrawOsd(0, 1, 0, 0, 15, 80, 0);
+  const int plain = whiteInSecondLine();
+  form->SetOsdAlert(kOsdLowBattery);
+  form->DrawOsd(0, 1, 0, 0, 15, 80, 0);
+  EXPECT_GT(whiteInSecondLine(), plain + 50);
+  form->SetOsdAlert({});
+  form->DrawOsd(0, 1, 0, 0, 15, 80, 0);
+  EXPECT_EQ(whiteInSecondLine(), plain) << "the alert's letters are gone";
+}
+
 TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
   ShowPicture();
   window.show();

@@ -37,6 +37,12 @@ TEST(OsdLines, FormatLikeCPrintfPrecisionAndWidth) {
   }
 }
 
+TEST(OsdLines, AnAlertFollowsTheBatteryAndFitsTheMeasuredWidth) {
+  const OsdLines lines = FormatOsdLines(0, 1, 0, 0, 15, 80, false, 0, kOsdLowBattery);
+  EXPECT_EQ(lines.Second, "BAT  015 | WiFi  080  LOW BATTERY");
+  EXPECT_LE(lines.Second.size(), kOsdSampleLine.size()) << "the panel is measured with the first line";
+}
+
 TEST(OsdLayout, PanelIsSampleWidthPlusTenByThreeLinesOfA1280x720Picture) {
   const OsdLayout layout = LayOutOsd(34, 433);
   EXPECT_EQ(layout.BitmapWidth, 443);

@@ -1,0 +1,99 @@
+#include "link/flight_log.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/fixtures.h"
+
+namespace ornix {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+NavdataState Decoded(const std::string& datagram) {
+  NavdataState state;
+  state.NavState = 0x0f8004f5;
+  std::memcpy(state.Demo.bytes.data(), datagram.data() + kNavFirstOptionOffset + kNavOptionFrameSize,
+              kNavDemoPayloadSize);
+  return state;
+}
+
+TEST(FlightSamples, ReadBackWhatIsWrittenAndSkipEverythingElse) {
+  FlightSample s;
+  s.ms = 1500;
+  s.state = 0x0f8004f5;
+  s.battery = 76;
+  s.altitudeMm = 534;
+  s.pitch = -2000;
+  s.roll = 1500;
+  s.yaw = -179000;
+  s.vx = 120;
+  s.vy = -35;
+  s.vz = 8;
+  s.heading = 271.5f;
+  const std::string line = FormatFlightSample(s);
+  EXPECT_EQ(line,
+            "1500 NAV state=0f8004f5 bat=76 alt=534 pitch=-2000 roll=1500 yaw=-179000 vx=120 vy=-35 vz=8 "
+            "hdg=271.5");
+  const std::string text = std::string(kFlightLogHeader) + "\n" + line + "\n" +
+                           "1600 CMD AT*FTRIM=3\n"
+                           "1700 NAV state=zz bat=1\n"  // damaged
+                           "garbage\n\n" +
+                           line;  // the last line without its line feed, as a killed writer leaves it
+  const std::vector<FlightSample> read = ReadFlightSamples(text);
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].ms, 1500u);
+  EXPECT_EQ(read[0].state, 0x0f8004f5u);
+  EXPECT_EQ(read[0].altitudeMm, 534);
+  EXPECT_FLOAT_EQ(read[0].yaw, -179000);
+  EXPECT_FLOAT_EQ(read[0].heading, 271.5f);
+  EXPECT_EQ(read[1].battery, 76u);
+}
+
+TEST(FlightLog, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ornix-flights-" + std::to_string(::getpid()));
+  {
+    FlightLog log(folder.string());
+    log.Command(1000, "AT*FTRIM=1\r");
+    log.Telemetry(1000, NavdataState{});
+    EXPECT_EQ(log.Path(), "") << "no drone has answered yet";
+    log.Begin(2000);
+    log.Telemetry(2000, Decoded(testing::ReadFixture("navdata-demo-flying.bin")));
+    log.Command(2050, "AT*CONFIG_IDS=7,\"a\",\"b\",\"c\"\rAT*CTRL=8,5,0\r");
+    ASSERT_NE(log.Path(), "");
+    EXPECT_EQ(std::filesystem::path(log.Path()).parent_path(), folder);
+    EXPECT_EQ(std::filesystem::path(log.Path()).filename().string().rfind("flight-", 0), 0u);
+    const std::string text = ReadFile(log.Path());  // current after every line
+    EXPECT_EQ(text.rfind(std::string(kFlightLogHeader) + "\n0 NAV state=0f8004f5 bat=76 alt=534 ", 0), 0u)
+        << text;
+    EXPECT_NE(text.find("\n50 CMD AT*CONFIG_IDS=7,\"a\",\"b\",\"c\" AT*CTRL=8,5,0\n"), std::string::npos)
+        << text;
+    EXPECT_EQ(ReadFlightSamples(text).size(), 1u);
+  }
+  std::filesystem::remove_all(folder);
+}
+
+TEST(FlightLog, WithoutAUsableFolderNothingIsWritten) {
+  FlightLog none("");
+  none.Begin(0);
+  none.Telemetry(0, NavdataState{});
+  EXPECT_EQ(none.Path(), "");
+  FlightLog unwritable("/proc/ornix-flights");
+  unwritable.Begin(0);
+  unwritable.Telemetry(0, NavdataState{});
+  unwritable.Command(1, "AT*FTRIM=1\r");  // no crash, no file
+}
+
+}  // namespace
+}  // namespace ornix
