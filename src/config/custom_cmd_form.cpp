@@ -14,15 +14,10 @@
 
 #include "config/command_script_timer.h"
 #include "config/custom_commands.h"
+#include "config/settings_window.h"
 
 namespace ornix {
 namespace {
-
-QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
 
 // The list's files are plain 8-bit text in the system's code page.
 QString FromLocal(const std::string& text) {
@@ -46,18 +41,19 @@ TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptTimer& s
   auto* sendRow = new QHBoxLayout;
   EToSend = new QLineEdit(this);
   EToSend->setObjectName("EToSend");
-  SCButton5 = Button("SCButton5", "DO it !", this);
-  SCButton6 = Button("SCButton6", "Add", this);
-  SCButton7 = Button("SCButton7", "Del", this);
+  SCButton5 = NamedControl<QPushButton>("SCButton5", "DO it !", this);
+  SCButton6 = NamedControl<QPushButton>("SCButton6", "Add", this);
+  SCButton7 = NamedControl<QPushButton>("SCButton7", "Del", this);
   sendRow->addWidget(EToSend, 1);
   for (QPushButton* button : {SCButton5, SCButton6, SCButton7}) sendRow->addWidget(button);
   column->addLayout(sendRow);
 
   auto* fileRow = new QHBoxLayout;
-  SCButton1 = Button("SCButton1", "load", this);
-  SCButton2 = Button("SCButton2", "...", this);
-  SCButton3 = Button("SCButton3", "save", this);
-  SCButton4 = Button("SCButton4", "...", this);
+  SCButton1 = NamedControl<QPushButton>("SCButton1", "load", this);
+  SCButton2 = NamedControl<QPushButton>("SCButton2", "...", this);
+  SCButton3 = NamedControl<QPushButton>("SCButton3", "save", this);
+  SCButton4 = NamedControl<QPushButton>("SCButton4", "...", this);
+  for (QPushButton* chooser : {SCButton2, SCButton4}) chooser->setFixedWidth(32);
   for (QPushButton* button : {SCButton1, SCButton2, SCButton3, SCButton4}) fileRow->addWidget(button);
   fileRow->addStretch();
   column->addLayout(fileRow);
@@ -78,7 +74,7 @@ TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptTimer& s
 
   OpenDialog1 = new QFileDialog(this);
   OpenDialog1->setObjectName("OpenDialog1");
-  resize(420, 360);
+  resize(540, 360);  // the prepared lines with their comments
 
   connect(LCustomCmd, &QListWidget::itemClicked, this, &TCustomCMDForm::LCustomCmdClick);
   connect(LCustomCmd, &QListWidget::itemDoubleClicked, this, &TCustomCMDForm::LCustomCmdDblClick);

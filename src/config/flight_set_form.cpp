@@ -47,10 +47,8 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
   column->setSpacing(2);
 
   auto* boxes = new QHBoxLayout;
-  Coutdoor = new QCheckBox("Outdoor flight", Panel1);
-  Coutdoor->setObjectName("Coutdoor");
-  Cflight_without_shell = new QCheckBox("No shell", Panel1);
-  Cflight_without_shell->setObjectName("Cflight_without_shell");
+  Coutdoor = NamedControl<QCheckBox>("Coutdoor", "Outdoor flight", Panel1);
+  Cflight_without_shell = NamedControl<QCheckBox>("Cflight_without_shell", "No shell", Panel1);
   boxes->addWidget(Coutdoor);
   boxes->addWidget(Cflight_without_shell);
   column->addLayout(boxes);
@@ -64,14 +62,10 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
   }
 
   auto* buttons = new QHBoxLayout;
-  SCButton1 = new QPushButton("OK", Panel1);
-  SCButton1->setObjectName("SCButton1");
-  SCButton2 = new QPushButton("Cancel", Panel1);
-  SCButton2->setObjectName("SCButton2");
-  BShowAll = new QPushButton("all info", Panel1);
-  BShowAll->setObjectName("BShowAll");
-  Button1 = new QPushButton("Button1", Panel1);
-  Button1->setObjectName("Button1");
+  SCButton1 = NamedControl<QPushButton>("SCButton1", "OK", Panel1);
+  SCButton2 = NamedControl<QPushButton>("SCButton2", "Cancel", Panel1);
+  BShowAll = NamedControl<QPushButton>("BShowAll", "all info", Panel1);
+  Button1 = NamedControl<QPushButton>("Button1", "Button1", Panel1);
   Button1->setVisible(false);
   for (QPushButton* button : {SCButton1, SCButton2, BShowAll}) buttons->addWidget(button);
   column->addLayout(buttons);
@@ -98,7 +92,12 @@ void TFlightSetForm::ShowDumpLines(const std::vector<std::string>& lines) {
   Memo1->clear();
   QStringList text;
   text.reserve(static_cast<int>(lines.size()));
-  for (const std::string& line : lines) text << QString::fromStdString(line);
+  for (const std::string& line : lines) {
+    // A line the drone ended with CR LF keeps its CR in the dump; the memo shows the text alone.
+    QString shown = QString::fromStdString(line);
+    if (shown.endsWith('\r')) shown.chop(1);
+    text << shown;
+  }
   Memo1->setPlainText(text.join('\n'));
 }
 

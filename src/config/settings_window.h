@@ -12,6 +12,14 @@ class QSlider;
 
 namespace ornix {
 
+// A control whose object name is its component name, so that it is found by that name.
+template <typename Control>
+Control* NamedControl(const char* name, const QString& caption, QWidget* parent) {
+  auto* control = new Control(caption, parent);
+  control->setObjectName(name);
+  return control;
+}
+
 // Shows `window` modelessly: centred on `mainWindow` the first time, where the pilot left it
 // afterwards.
 void OpenSettingsWindow(QWidget& window, const QWidget& mainWindow);

@@ -57,8 +57,7 @@ TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, Com
   fields->addRow("Frames/s", Efps);
   column->addLayout(fields);
 
-  CUsb = new QCheckBox("Record on USB", this);
-  CUsb->setObjectName("CUsb");
+  CUsb = NamedControl<QCheckBox>("CUsb", "Record on USB", this);
   column->addWidget(CUsb);
 
   // Before the first dump both trackbars have the range 0 to 0.
@@ -67,10 +66,8 @@ TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, Com
   for (QSlider* trackbar : {TImax_bitrate, TIbitrate}) trackbar->setRange(0, 0);
 
   auto* buttons = new QHBoxLayout;
-  SCButton1 = new QPushButton("OK", this);
-  SCButton1->setObjectName("SCButton1");
-  SCButton2 = new QPushButton("Cancel", this);
-  SCButton2->setObjectName("SCButton2");
+  SCButton1 = NamedControl<QPushButton>("SCButton1", "OK", this);
+  SCButton2 = NamedControl<QPushButton>("SCButton2", "Cancel", this);
   buttons->addWidget(SCButton1);
   buttons->addWidget(SCButton2);
   column->addLayout(buttons);

@@ -205,7 +205,7 @@ TEST_F(SettingsFormsTest, FlightOkSendsSevenSettingsThenRereads) {
 
 TEST_F(SettingsFormsTest, ShowAllUncoversTheDumpAndHidesItAgain) {
   Make();
-  flight->ShowDumpLines({"control:altitude_max = 3000", "control:control_level = 0"});
+  flight->ShowDumpLines({"control:altitude_max = 3000\r", "control:control_level = 0"});
   EXPECT_EQ(Flight<QPlainTextEdit>("Memo1")->toPlainText(),
             "control:altitude_max = 3000\ncontrol:control_level = 0");
   auto* showAll = Flight<QPushButton>("BShowAll");
