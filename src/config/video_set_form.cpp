@@ -87,11 +87,8 @@ TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, Com
 }
 
 void TVideoSetForm::ShowVideoSettings() {
-  // Read both before either trackbar's change rule writes back into the table.
-  const auto maxBitrate = static_cast<float>(table_.max_bitrate);
-  const auto bitrate = static_cast<float>(table_.bitrate);
-  SetBitrateTrackbar("TImax_bitrate", kMaxBitrate, kMinBitrate, maxBitrate);
-  SetBitrateTrackbar("TIbitrate", kMaxBitrate, kMinBitrate, bitrate);
+  SetBitrateTrackbar("TImax_bitrate", kMaxBitrate, kMinBitrate, static_cast<float>(table_.max_bitrate));
+  SetBitrateTrackbar("TIbitrate", kMaxBitrate, kMinBitrate, static_cast<float>(table_.bitrate));
   ShowUsbRecord();
   ShowCodec();
   ShowBitrateMode();
