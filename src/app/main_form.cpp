@@ -15,6 +15,7 @@
 #include "app/about_form.h"
 #include "app/caption_button.h"
 #include "app/debug_form.h"
+#include "app/flight_plot_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
@@ -142,6 +143,8 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
+  FlightPlotForm = new TFlightPlotForm([this] { return flightLog_.Path(); }, this);
+  connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
   DisplayForm = new TDisplayForm(
       *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },
       vars_.SettingsFolder + "/onscreendisp.ini",
@@ -276,6 +279,7 @@ void TMainForm::BuildMenu() {
   Video1 = item("Video1", "Video Settings", false);
   Display1 = item("Display1", "Display", false);
   CustomCMD1 = item("CustomCMD1", "Custom CMD", false);
+  FlightPlot1 = item("FlightPlot1", "Flight Plot", true);
   About1 = item("About1", "About", true);
   Debug1 = item("Debug1", "Debug", true);
   Debug1->setVisible(false);

@@ -25,6 +25,7 @@ class CaptionButton;
 class QtWindowDispatcher;
 class TDebugForm;
 class TAboutForm;
+class TFlightPlotForm;
 class TDisplayForm;
 class TFlightSetForm;
 class TVideoSetForm;
@@ -112,11 +113,13 @@ class TMainForm : public QMainWindow, public SessionWindow {
   QAction* Video1;
   QAction* Display1;
   QAction* CustomCMD1;
+  QAction* FlightPlot1;
   QAction* About1;
   QAction* Debug1;
 
   TDebugForm* DebugForm;
   TAboutForm* AboutForm;
+  TFlightPlotForm* FlightPlotForm;
   TDisplayForm* DisplayForm;
   CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
   TFlightSetForm* FlightSetForm;

@@ -139,6 +139,7 @@ FlightLimits DroneCore::Limits() const {
 }
 
 void DroneCore::AdvanceTo(uint64_t nowMs) {
+  lastAdvanceMs_ = nowMs;
   flight_.AdvanceTo(nowMs, Limits());
   TraceStateChanges(nowMs);
 }
@@ -193,6 +194,10 @@ std::optional<std::string> DroneCore::NextTelemetry(uint64_t nowMs) {
                             .Number("bytes", static_cast<int64_t>(garbage.size())));
     return garbage;
   }
+  if (replay_) {
+    const ReplaySample& recorded = replay_->At(nowMs);
+    return BuildDemoNavdata(recorded.state, telemetrySequence_, recorded.demo, true, recorded.heading);
+  }
   if (!DemoMode()) return BuildBootstrapNavdata(StateWord(), telemetrySequence_);
   const bool magneto = (config_.Integer("general:navdata_options") & kMagnetoOptionBit) != 0;
   return BuildDemoNavdata(StateWord(), telemetrySequence_, flight_.Demo(), magneto,
@@ -219,6 +224,16 @@ DroneSnapshot DroneCore::Snapshot() const {
   DroneSnapshot s;
   s.videoCodec = static_cast<int>(config_.Integer("video:video_codec"));
   s.videoBitrateKbps = config_.Integer("video:bitrate");
+  if (replay_) {
+    const ReplaySample& recorded = replay_->At(lastAdvanceMs_);
+    constexpr double kRadiansPerMillidegree = 3.14159265358979 / 180000.0;
+    s.pitchRadians = recorded.demo.pitch * kRadiansPerMillidegree;
+    s.rollRadians = recorded.demo.roll * kRadiansPerMillidegree;
+    s.headingDegrees = recorded.heading;
+    s.altitudeMm = recorded.demo.altitude;
+    s.flying = (recorded.state & kStateFlying) != 0;
+    return s;
+  }
   s.pitchRadians = flight_.pitchRadians();
   s.rollRadians = flight_.rollRadians();
   s.headingDegrees = flight_.headingDegrees();

@@ -4,6 +4,7 @@
 // milliseconds since the simulator started, so tests drive it with any clock they like.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +14,7 @@
 #include "sim/config_store.h"
 #include "sim/fault_plan.h"
 #include "sim/flight_model.h"
+#include "sim/flight_replay.h"
 #include "sim/sim_trace.h"
 
 namespace ornix::sim {
@@ -38,6 +40,10 @@ class DroneCore {
 
   // A reboot: factory configuration, landed, numbering and telemetry sequence from the start.
   void Reset(uint64_t nowMs);
+
+  // From now on the telemetry and the camera's attitude come from `replay` (played from time 0 of
+  // the simulator) instead of the flight model; commands are still answered and traced.
+  void SetReplay(std::shared_ptr<const FlightReplay> replay) { replay_ = std::move(replay); }
 
   // `arrivedUs`, when known, is when the datagram reached the socket (microseconds on the trace's
   // clock); the trace keeps it beside each line, since `nowMs` is when the loop got to it.
@@ -79,6 +85,8 @@ class DroneCore {
   ConfigStore config_;
   FlightModel flight_;
   SequenceGate gate_;
+  std::shared_ptr<const FlightReplay> replay_;
+  uint64_t lastAdvanceMs_ = 0;
   std::optional<ConfigIds> pendingIds_;
   bool commandAck_ = false;
   bool dumpRequested_ = false;

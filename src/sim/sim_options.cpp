@@ -14,6 +14,7 @@ namespace ornix::sim {
 std::string SimUsage() {
   return std::string(
              "Usage: ornix-sim [--address A] [--trace FILE] [--fault F]... [--seed N] [--video FILE]\n"
+             "                [--replay FLIGHTLOG]\n"
              "A simulated drone: UDP 5556 commands, UDP 5554 telemetry, TCP 5559 configuration,\n"
              "TCP 5555 video, all on one address.\n"
              "  --address A     IPv4 address to answer on (default 127.0.0.1)\n"
@@ -22,6 +23,8 @@ std::string SimUsage() {
          FaultHelp() +
          "  --seed N        seed of the random faults (default 1)\n"
          "  --video FILE    replay a captured video stream instead of the test picture\n"
+         "  --replay FILE   send the telemetry of an ornix-flight flight log, in real time, instead of\n"
+         "                  the flight model's (commands are still answered)\n"
          "  --help          show this text\n"
          "Stops on Ctrl+C or SIGTERM. Bad options exit with status 2.\n";
 }
@@ -51,8 +54,8 @@ SimCommandLine ParseSimOptions(int argc, const char* const* argv) {
       result.help = true;
       return result;
     }
-    const bool takesValue =
-        arg == "--address" || arg == "--trace" || arg == "--fault" || arg == "--seed" || arg == "--video";
+    const bool takesValue = arg == "--address" || arg == "--trace" || arg == "--fault" || arg == "--seed" ||
+                            arg == "--video" || arg == "--replay";
     if (!takesValue) return fail("unknown option " + std::string(arg) + " (see --help)");
     const auto v = value();
     if (!v) return fail(std::string(arg) + " needs a value");
@@ -68,6 +71,8 @@ SimCommandLine ParseSimOptions(int argc, const char* const* argv) {
       const auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), o.seed);
       if (ec != std::errc() || end != v->data() + v->size() || v->empty())
         return fail("--seed needs an unsigned 32-bit number, not \"" + *v + "\"");
+    } else if (arg == "--replay") {
+      o.replayFile = *v;
     } else {
       o.videoFile = *v;
     }

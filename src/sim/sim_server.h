@@ -29,6 +29,9 @@ class SimServer {
   SimServer(const SimServer&) = delete;
   SimServer& operator=(const SimServer&) = delete;
 
+  // Plays `replay` as the drone's telemetry; before Run.
+  void ReplayFlight(std::shared_ptr<const FlightReplay> replay) { core_.SetReplay(std::move(replay)); }
+
   // Binds the four ports; false with a message when one cannot be had.
   bool Open(std::string* error);
   // Serves until `stopFd` becomes readable.

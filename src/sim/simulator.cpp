@@ -46,6 +46,11 @@ bool Simulator::Start(std::string* error) {
       std::make_unique<VideoStreamer>(running->faults, running->trace, options_.seed, start, replay);
   running->server =
       std::make_unique<SimServer>(options_, running->faults, running->trace, start, *running->video);
+  if (!options_.replayFile.empty()) {
+    auto flight = std::make_shared<FlightReplay>();
+    if (!flight->Load(options_.replayFile, error)) return false;
+    running->server->ReplayFlight(std::move(flight));
+  }
   if (!running->server->Open(error)) return false;
   if (!running->video->Start(error)) return false;
   running->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);

@@ -20,6 +20,7 @@ struct SimOptions {
   std::vector<std::string> faults;  // "name" or "name=value", see the help text
   uint32_t seed = 1;                // random faults repeat for a given seed
   std::string videoFile;            // captured stream to replay instead of the test picture
+  std::string replayFile;           // flight log whose telemetry the drone sends instead of its own
 };
 
 struct SimCommandLine {

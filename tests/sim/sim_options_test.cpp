@@ -20,15 +20,16 @@ TEST(ParseSimOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(none.options.address, "127.0.0.1");
   EXPECT_EQ(none.options.seed, 1u);
 
-  const SimCommandLine all =
-      Parse({"--address", "127.0.5.9", "--trace=/tmp/t.jsonl", "--fault", "no-demo", "--fault",
-             "silence-at=2.5", "--fault=silence-for=1", "--seed", "42", "--video", "capture.pave"});
+  const SimCommandLine all = Parse({"--address", "127.0.5.9", "--trace=/tmp/t.jsonl", "--fault", "no-demo",
+                                    "--fault", "silence-at=2.5", "--fault=silence-for=1", "--seed", "42",
+                                    "--video", "capture.pave", "--replay", "f.log"});
   EXPECT_TRUE(all.error.empty()) << all.error;
   EXPECT_EQ(all.options.address, "127.0.5.9");
   EXPECT_EQ(all.options.traceFile, "/tmp/t.jsonl");
   EXPECT_EQ(all.options.faults, (std::vector<std::string>{"no-demo", "silence-at=2.5", "silence-for=1"}));
   EXPECT_EQ(all.options.seed, 42u);
   EXPECT_EQ(all.options.videoFile, "capture.pave");
+  EXPECT_EQ(all.options.replayFile, "f.log");
   EXPECT_TRUE(Parse({"--help"}).help);
   EXPECT_FALSE(SimUsage().empty());
 }

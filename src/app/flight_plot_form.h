@@ -1,0 +1,56 @@
+#pragma once
+// The Flight Plot window: altitude, battery and the two horizontal speeds of a flight over its
+// time, drawn from a flight log. It follows the flight in progress, or shows a log the pilot opens.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "link/flight_log.h"
+
+class QLabel;
+class QTimer;
+
+namespace ornix {
+
+// The three stacked charts.
+class FlightPlot : public QWidget {
+ public:
+  explicit FlightPlot(QWidget* parent);
+  void SetSamples(std::vector<FlightSample> samples);
+  const std::vector<FlightSample>& Samples() const { return samples_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<FlightSample> samples_;
+};
+
+class TFlightPlotForm : public QDialog {
+  Q_OBJECT
+ public:
+  // `currentFlight` names the log of the flight in progress (empty while there is none).
+  TFlightPlotForm(std::function<std::string()> currentFlight, QWidget* parent);
+
+  // Shows the log in `path`; false (and a message in the window) when it cannot be read.
+  bool ShowLog(const QString& path);
+
+  void BOpenClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Reload();
+
+  std::function<std::string()> currentFlight_;
+  QString shown_;          // the log on display
+  bool following_ = true;  // the flight in progress, re-read every second
+  QLabel* LFile;
+  FlightPlot* Plot;
+  QTimer* FollowTimer;
+};
+
+}  // namespace ornix

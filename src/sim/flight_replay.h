@@ -1,0 +1,37 @@
+#pragma once
+// A recorded flight played back as the drone's telemetry. The recording is ornix-flight's flight
+// log: lines "<ms> NAV state=<hex> bat=<%> alt=<mm> pitch=<mdeg> roll=<mdeg> yaw=<mdeg> vx=<mm/s>
+// vy=<mm/s> vz=<mm/s> hdg=<degrees>"; every other line is skipped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/navdata_builder.h"
+
+namespace ornix::sim {
+
+struct ReplaySample {
+  uint64_t ms = 0;
+  uint32_t state = 0;
+  DemoFields demo;
+  float heading = 0;  // degrees
+};
+
+class FlightReplay {
+ public:
+  // Reads the telemetry lines of a flight log's text; false when it holds none.
+  bool Parse(std::string_view text);
+  bool Load(const std::string& path, std::string* error);
+
+  // The sample in effect `ms` after the replay started: the last one recorded at or before it (the
+  // first before the recording begins, the last after it ends). Requires a parsed recording.
+  const ReplaySample& At(uint64_t ms) const;
+  size_t size() const { return samples_.size(); }
+
+ private:
+  std::vector<ReplaySample> samples_;
+};
+
+}  // namespace ornix::sim
