@@ -89,7 +89,6 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
 void TFlightSetForm::FormCreate() { setFixedSize(kClientWidth, kPanelHeight); }
 
 void TFlightSetForm::ShowDumpLines(const std::vector<std::string>& lines) {
-  Memo1->clear();
   QStringList text;
   text.reserve(static_cast<int>(lines.size()));
   for (const std::string& line : lines) {
@@ -115,7 +114,7 @@ void TFlightSetForm::SetFlightTrackbars() {
 void TFlightSetForm::SetTrackbarRange(const QString& name, float maximum, float minimum, float position) {
   auto* trackbar = findChild<QSlider*>(name);
   if (!trackbar) return;
-  ApplyTrackbarSetting(*trackbar, TrackbarSettingFor(maximum, minimum, position, 10));
+  ApplyTrackbarSetting(*trackbar, TrackbarSettingFor(maximum, minimum, position, kFlightTrackbarTicks));
   // The position label shows the value given, even where the trackbar had to clamp it.
   ShowTrackbarLabels(*this, name.toStdString(), minimum, position, maximum, format_);
 }

@@ -22,6 +22,9 @@ struct FlightTrackbar {
   void (*store)(int position, bool outdoor, ConfigTable& table);
 };
 
+// Each trackbar's range is divided by ten ticks.
+inline constexpr int kFlightTrackbarTicks = 10;
+
 // `TIaltitude_max`, `TFeuler_angle_max`, `TFcontrol_vz_max`, `TFcontrol_yaw`, top to bottom.
 std::span<const FlightTrackbar> FlightTrackbars();
 const FlightTrackbar* FindFlightTrackbar(std::string_view name);
