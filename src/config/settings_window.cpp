@@ -14,6 +14,8 @@ namespace ornix {
 void OpenSettingsWindow(QWidget& window, const QWidget& mainWindow) {
   static constexpr const char* kPlaced = "ornixPlaced";
   if (!window.property(kPlaced).toBool()) {
+    // Its size as showing it will make it, so that it is centred as it will be seen.
+    if (!window.testAttribute(Qt::WA_Resized)) window.adjustSize();
     const QRect main = mainWindow.frameGeometry();
     const QRect own = window.frameGeometry();
     const WindowOrigin origin =

@@ -20,8 +20,8 @@ Control* NamedControl(const char* name, const QString& caption, QWidget* parent)
   return control;
 }
 
-// Shows `window` modelessly: centred on `mainWindow` the first time, where the pilot left it
-// afterwards.
+// Shows `window` modelessly: centred on `mainWindow` the first time (by the window's own size, as
+// its frame is not known before it is first shown), where the pilot left it afterwards.
 void OpenSettingsWindow(QWidget& window, const QWidget& mainWindow);
 
 // A group with a trackbar named `trackbarName` and its labels "LMin", "LPos" and "LMax" + suffix

@@ -13,6 +13,7 @@
 
 #include "config/command_script_timer.h"
 #include "config/flight_set_form.h"
+#include "config/settings_window.h"
 #include "config/video_set_form.h"
 #include "support/recording_sender.h"
 
@@ -271,6 +272,27 @@ TEST_F(SettingsFormsTest, RecordingOnUsbLocksTheCodecToTheFirstOne) {
   EXPECT_FALSE(codec->isEnabled());
   // The refresh steps run in their order: the codec step comes after the lock and selects 131.
   EXPECT_EQ(codec->currentText(), "H264_720P");
+}
+
+TEST_F(SettingsFormsTest, OpensCentredOnTheMainWindowFirstAndWhereItWasLeftAfterwards) {
+  Make();
+  QWidget main;
+  main.setGeometry(100, 80, 780, 490);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  OpenSettingsWindow(*video, main);
+  // Centred by its own size: its frame is not known before it is first shown.
+  const QRect outer = main.frameGeometry();
+  EXPECT_EQ(video->pos().x(), outer.left() + (outer.width() - video->width()) / 2);
+  EXPECT_EQ(video->pos().y(), outer.top() + (outer.height() - video->height()) / 2);
+  EXPECT_TRUE(video->isVisible());
+  EXPECT_FALSE(video->isModal());
+
+  video->move(20, 30);
+  video->findChild<QPushButton*>("SCButton2")->click();  // Cancel closes it
+  EXPECT_FALSE(video->isVisible());
+  OpenSettingsWindow(*video, main);
+  EXPECT_EQ(video->pos(), QPoint(20, 30));
 }
 
 }  // namespace
