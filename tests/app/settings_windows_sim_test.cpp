@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@
 #include <regex>
 #include <sstream>
 
+#include "app/caption_button.h"
 #include "app/main_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
@@ -23,8 +25,6 @@
 
 namespace ornix {
 namespace {
-
-constexpr const char* kDrone = "127.0.6.30";
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,12 +83,15 @@ std::vector<std::string> ConfigSends(const std::vector<std::string>& settings) {
   return lines;
 }
 
+// Each test flies a simulator of its own address, so the tests run in parallel.
 class SettingsWindowsSimTest : public ::testing::Test {
  protected:
+  explicit SettingsWindowsSimTest(const char* drone) : drone_(drone) {}
+
   void SetUp() override {
     ASSERT_TRUE(folder.isValid());
     sim::SimOptions options;
-    options.address = kDrone;
+    options.address = drone_;
     options.traceFile = trace;
     simulator = std::make_unique<sim::Simulator>(options);
     std::string error;
@@ -105,9 +108,9 @@ class SettingsWindowsSimTest : public ::testing::Test {
     form.reset();
     if (simulator) simulator->Stop();
   }
-  static DroneEndpoints Drone() {
+  DroneEndpoints Drone() const {
     DroneEndpoints endpoints;
-    endpoints.Host = kDrone;
+    endpoints.Host = drone_;
     return endpoints;
   }
   template <typename T>
@@ -131,6 +134,7 @@ class SettingsWindowsSimTest : public ::testing::Test {
     return std::regex_search(VideoLogSinceLastStart(), decoded);
   }
 
+  const std::string drone_;
   QTemporaryDir folder;
   const std::string trace = folder.filePath("sim-trace.jsonl").toStdString();
   const std::string log = folder.filePath("video.log").toStdString();
@@ -144,7 +148,11 @@ class SettingsWindowsSimTest : public ::testing::Test {
   QWidget* video = nullptr;
 };
 
-TEST_F(SettingsWindowsSimTest, OkSendsTheSettingsTheRereadShowsThemAndANewCodecIsDecoded) {
+struct SettingsOkTest : SettingsWindowsSimTest {
+  SettingsOkTest() : SettingsWindowsSimTest("127.0.6.30") {}
+};
+
+TEST_F(SettingsOkTest, SendsTheSettingsTheRereadShowsThemAndANewCodecIsDecoded) {
   // The first dump fills both windows and enables their menu items.
   auto* settings1 = form->findChild<QAction*>("Settings1");
   ASSERT_TRUE(QTest::qWaitFor([&] { return settings1->isEnabled(); }, 10000));
@@ -213,6 +221,31 @@ TEST_F(SettingsWindowsSimTest, OkSendsTheSettingsTheRereadShowsThemAndANewCodecI
   for (const uint64_t gap : gapsAfterPairs(videoAt, 6)) EXPECT_GE(gap, 19000u);
   // Each identifier line travels with its command, in one datagram.
   EXPECT_EQ(lines[flightAt].us, lines[flightAt + 1].us);
+}
+
+struct UsbRecordingTest : SettingsWindowsSimTest {
+  UsbRecordingTest() : SettingsWindowsSimTest("127.0.6.31") {}
+};
+
+TEST_F(UsbRecordingTest, RecordingThatTheDroneTookEnablesTheRecordButton) {
+  ASSERT_TRUE(WaitForMemo("video:video_on_usb = FALSE"));
+  auto* record = form->findChild<CaptionButton*>("BB6_");
+  ASSERT_NE(record, nullptr);
+  EXPECT_FALSE(record->isEnabled());
+
+  In<QCheckBox>(video, "CUsb")->click();
+  In<QPushButton>(video, "SCButton1")->click();
+  ASSERT_TRUE(WaitForMemo("video:video_on_usb = TRUE"));
+  ASSERT_TRUE(WaitForMemo("video:video_codec = 128")) << "recording needs the first codec";
+  EXPECT_TRUE(record->isEnabled());
+  EXPECT_FALSE(In<QComboBox>(video, "CmbCodec")->isEnabled());
+
+  In<QCheckBox>(video, "CUsb")->click();
+  In<QPushButton>(video, "SCButton1")->click();
+  ASSERT_TRUE(WaitForMemo("video:video_on_usb = FALSE"));
+  EXPECT_FALSE(record->isEnabled());
+  EXPECT_EQ(record->FaceColor(), record->palette().color(QPalette::Button));
+  EXPECT_TRUE(In<QComboBox>(video, "CmbCodec")->isEnabled());
 }
 
 }  // namespace
