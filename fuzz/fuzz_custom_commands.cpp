@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const ornix::NumberFormat format : {ornix::NumberFormat{'.', ':'}, ornix::NumberFormat{',', ':'}}) {
     if (const auto value = ornix::ParseConverterFloat(bytes, format)) {
       const auto back = ornix::ParseConverterFloat(ornix::FormatConverterFloat(*value, format), format);
-      Check(back && ornix::FloatBits(*back) == ornix::FloatBits(*value));
+      Check(back && ornix::SingleAsInteger(*back) == ornix::SingleAsInteger(*value));
     }
   }
   if (const auto bits = ornix::ParseConverterInteger(bytes))
-    Check(ornix::FloatBits(ornix::FloatOfBits(*bits)) == *bits);
+    Check(ornix::SingleAsInteger(ornix::IntegerAsSingle(*bits)) == *bits);
   return 0;
 }

@@ -29,8 +29,9 @@ bool IsWritableFolder(const std::string& path) {
 
 std::string UsageText() {
   return "Usage: ornix-flight [OPTION]...\n"
-         "Link this computer to an Ornix drone: live video with a flight-data panel, telemetry and the\n"
-         "drone's configuration. Flying controls and the settings windows are not built yet.\n"
+         "Fly an Ornix drone from this computer with a joystick, the keyboard or the on-screen pad:\n"
+         "live video with a flight-data panel, telemetry and the drone's configuration. The flight,\n"
+         "video and custom-command settings windows are not built yet.\n"
          "\n"
          "  --drone ADDRESS       IPv4 address of the drone (default 192.168.1.1)\n"
          "  --simulate            fly the built-in simulator on 127.0.0.1 instead of a drone\n"
@@ -43,7 +44,12 @@ std::string UsageText() {
          "                        warn below this battery level, 1..100 (default 20); the drone's own\n"
          "                        low-battery flag warns too, and below 10 the warning stays on\n"
          "  --help                show this help and exit\n"
-         "  --version             show the version and exit\n";
+         "  --version             show the version and exit\n"
+         "\n"
+         "Flying: the first game joystick (plugged in before or while the program runs), bound keys\n"
+         "and the on-screen pad, while \"Start Control\" is on. Bindings, calibration, the release\n"
+         "delay, the dead zone and the combined-yaw mix are set in the Joystick window and saved to\n"
+         "joydefault.par in the settings folder.\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -8,9 +8,15 @@
 
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/program_flight_status.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "input/desktop_screen_saver.h"
+#include "input/joy_form.h"
+#include "input/joystick_file.h"
+#include "input/pilot_input_timer.h"
+#include "input/sdl_joystick.h"
 #include "link/network_manager_quality.h"
 #include "link/posix_link_sockets.h"
 #include "sim/simulator.h"
@@ -55,6 +61,15 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   }
   ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
   ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
+
+  // Pilot input: the first joystick, the keyboard and the pad, run by one timer.
+  ornix::SdlJoystick joystick;
+  ornix::DesktopScreenSaver screenSaver;
+  ornix::ProgramFlightStatus flightStatus(vars);
+  ornix::PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, format, flightStatus, screenSaver);
+  ornix::TJoyForm JoyForm(input, settings + "/" + ornix::kDefaultJoystickFile, format, &MainForm);
+  MainForm.AttachPilotInput(input, &JoyForm);
+  ornix::PilotInputTimer inputTimer(input);
   MainForm.show();
   return app.exec();
 }

@@ -15,6 +15,7 @@
 #include "app/about_form.h"
 #include "app/caption_button.h"
 #include "app/debug_form.h"
+#include "app/flight_pad.h"
 #include "app/flight_plot_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
@@ -25,6 +26,7 @@
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
 #include "config/video_set_form.h"
+#include "input/key_hook.h"
 #include "video/display_form.h"
 #include "video/osd.h"
 #include "video/video_decoders.h"
@@ -155,6 +157,16 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
 }
 
 TMainForm::~TMainForm() { FormDestroy(); }
+
+void TMainForm::AttachPilotInput(PilotInput& input, QWidget* joyForm) {
+  new FlightPad(input, BJ, BB, this);
+  KeyHook::DirectionButtons directions;
+  KeyHook::ActionButtons actions;
+  std::copy(BJ.begin(), BJ.end(), directions.begin());
+  std::copy(BB.begin(), BB.end(), actions.begin());
+  new KeyHook(input, directions, actions, this);
+  connect(Joystick1, &QAction::triggered, joyForm, &QWidget::show);
+}
 
 QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
   auto* SCPanel4 = new QWidget(parent);

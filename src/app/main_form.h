@@ -34,6 +34,8 @@ class CommandScriptTimer;
 class TVideoWindow;
 class VideoGraph;
 
+class PilotInput;
+
 class TMainForm : public QMainWindow, public SessionWindow {
   Q_OBJECT
  public:
@@ -42,6 +44,9 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TMainForm(TypesAndVars& vars, LinkSockets& sockets, std::unique_ptr<SignalQualityReader> wifiReader,
             QWidget* parent = nullptr);
   ~TMainForm() override;
+
+  // Pilot input on the pad and the keyboard; "Joystick" opens `joyForm`.
+  void AttachPilotInput(PilotInput& input, QWidget* joyForm);
 
   // Handlers, named after their controls.
   void PeriodicCmdTimerTimer();

@@ -101,20 +101,8 @@ std::string FormatWithDot(double value, FloatFormat format, int precision, int d
   return text;
 }
 
-}  // namespace
-
-NumberFormat NumberFormat::FromLocale() {
-  NumberFormat format;
-  if (locale_t user = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0))) {
-    const char* radix = nl_langinfo_l(RADIXCHAR, user);
-    if (radix && radix[0] != '\0' && radix[1] == '\0') format.decimalSeparator = radix[0];
-    format.timeSeparator = TimeSeparatorOf(nl_langinfo_l(T_FMT, user));
-    freelocale(user);
-  }
-  return format;
-}
-
-std::optional<float> ParseFloatText(std::string_view input, const NumberFormat& format) {
+template <typename Real>
+std::optional<Real> ParseDecimalText(std::string_view input, const NumberFormat& format) {
   std::string text(Trim(input));
   const char separator = format.decimalSeparator;
   const char other = separator == ',' ? '.' : ',';
@@ -128,11 +116,32 @@ std::optional<float> ParseFloatText(std::string_view input, const NumberFormat& 
   std::string_view digits = text;
   if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
   if (digits.empty() || digits.front() == '+' || digits == ".") return std::nullopt;
-  float value = 0;
+  Real value = 0;
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || end != digits.data() + digits.size() || !std::isfinite(value))
     return std::nullopt;
   return value;
+}
+
+}  // namespace
+
+NumberFormat NumberFormat::FromLocale() {
+  NumberFormat format;
+  if (locale_t user = newlocale(LC_NUMERIC_MASK | LC_TIME_MASK, "", static_cast<locale_t>(0))) {
+    const char* radix = nl_langinfo_l(RADIXCHAR, user);
+    if (radix && radix[0] != '\0' && radix[1] == '\0') format.decimalSeparator = radix[0];
+    format.timeSeparator = TimeSeparatorOf(nl_langinfo_l(T_FMT, user));
+    freelocale(user);
+  }
+  return format;
+}
+
+std::optional<float> ParseFloatText(std::string_view text, const NumberFormat& format) {
+  return ParseDecimalText<float>(text, format);
+}
+
+std::optional<double> ParseDoubleText(std::string_view text, const NumberFormat& format) {
+  return ParseDecimalText<double>(text, format);
 }
 
 std::string FormatFloatLocal(double value, FloatFormat format, int precision, int digits,

@@ -18,6 +18,8 @@ struct NumberFormat {
 // Decimal text to float, whatever decimal mark the text uses: the first "." or "," is taken as
 // the decimal mark. Empty when the text is not a number.
 std::optional<float> ParseFloatText(std::string_view text, const NumberFormat& format);
+// The same rules in double precision, for values that keep 15 significant digits.
+std::optional<double> ParseDoubleText(std::string_view text, const NumberFormat& format);
 
 enum class FloatFormat { General, Fixed };
 

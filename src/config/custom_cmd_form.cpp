@@ -174,12 +174,12 @@ void TCustomCMDForm::ReportFileError(const std::string& message) {
 
 void TCustomCMDForm::SFloatKeyUp() {
   if (const auto value = ParseConverterFloat(SFloat->text().toStdString(), format_))
-    SInt->setText(QString::number(FloatBits(*value)));
+    SInt->setText(QString::number(SingleAsInteger(*value)));
 }
 
 void TCustomCMDForm::SIntKeyUp() {
   if (const auto bits = ParseConverterInteger(SInt->text().toStdString()))
-    SFloat->setText(QString::fromStdString(FormatConverterFloat(FloatOfBits(*bits), format_)));
+    SFloat->setText(QString::fromStdString(FormatConverterFloat(IntegerAsSingle(*bits), format_)));
 }
 
 bool TCustomCMDForm::eventFilter(QObject* watched, QEvent* event) {

@@ -94,9 +94,9 @@ bool SaveCommandListFile(const std::string& path, const std::vector<std::string>
   return WriteFileAtomically(path, FormatCommandList(items), &error);
 }
 
-int32_t FloatBits(float value) { return std::bit_cast<int32_t>(value); }
+int32_t SingleAsInteger(float value) { return std::bit_cast<int32_t>(value); }
 
-float FloatOfBits(int32_t bits) { return std::bit_cast<float>(bits); }
+float IntegerAsSingle(int32_t bits) { return std::bit_cast<float>(bits); }
 
 std::optional<float> ParseConverterFloat(std::string_view text, const NumberFormat& format) {
   text = TrimBlanksAndControls(text);

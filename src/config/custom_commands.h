@@ -34,8 +34,8 @@ CommandListFile ReadCommandListFile(const std::string& path);
 bool SaveCommandListFile(const std::string& path, const std::vector<std::string>& items, std::string& error);
 
 // The converter. Both ways keep every bit pattern of a number: NaN, the infinities and -0 too.
-int32_t FloatBits(float value);
-float FloatOfBits(int32_t bits);
+int32_t SingleAsInteger(float value);
+float IntegerAsSingle(int32_t bits);
 // A float field's text: decimal with either decimal mark, or "NAN", "INF", "-INF" in any case.
 std::optional<float> ParseConverterFloat(std::string_view text, const NumberFormat& format);
 // Enough digits to read back the same float; "-0" keeps its sign.

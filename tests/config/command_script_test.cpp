@@ -32,22 +32,21 @@ TEST_F(CommandScriptTest, SendsAtOnceThenEachStepAfterTheGapOfTheOneBefore) {
   runner.Run(std::move(script));
 
   EXPECT_EQ(runner.Tick(), 20u);  // A went out at once
-  ASSERT_EQ(sender.sent.size(), 1u);
+  ASSERT_EQ(sender.Sent.size(), 1u);
   clock.Advance(19);
   EXPECT_EQ(runner.Tick(), 1u);  // an early tick sends nothing
-  EXPECT_EQ(sender.sent.size(), 1u);
+  EXPECT_EQ(sender.Sent.size(), 1u);
   clock.Advance(1);
   EXPECT_EQ(runner.Tick(), 5u);  // B and C at 1020, then 5 ms before the action
   clock.Advance(5);
   EXPECT_EQ(runner.Tick(), std::nullopt);
   EXPECT_FALSE(runner.Busy());
 
-  ASSERT_EQ(sender.sent.size(), 3u);
-  EXPECT_TRUE(sender.sent[0].config);
-  EXPECT_EQ(sender.Commands(), (std::vector<std::string>{"A=#", "B=#", "C=#"}));
-  EXPECT_EQ(sender.sent[0].tick, 1000u);
-  EXPECT_EQ(sender.sent[1].tick, 1020u);
-  EXPECT_EQ(sender.sent[2].tick, 1020u);
+  ASSERT_EQ(sender.Sent.size(), 3u);
+  EXPECT_EQ(sender.Sent, (std::vector<std::string>{"CONFIG: A=#", "CONFIG: B=#", "CONFIG: C=#"}));
+  EXPECT_EQ(sender.Ticks[0], 1000u);
+  EXPECT_EQ(sender.Ticks[1], 1020u);
+  EXPECT_EQ(sender.Ticks[2], 1020u);
   EXPECT_EQ(done, 1025);
 }
 
@@ -61,9 +60,9 @@ TEST_F(CommandScriptTest, ASecondScriptWaitsForTheFirstAndItsLastGap) {
   clock.Advance(3);
   runner.Run(std::move(second));
   RunToEnd();
-  ASSERT_EQ(sender.sent.size(), 2u);
-  EXPECT_EQ(sender.sent[1].command, "second=#");
-  EXPECT_EQ(sender.sent[1].tick - sender.sent[0].tick, 20u);
+  ASSERT_EQ(sender.Sent.size(), 2u);
+  EXPECT_EQ(sender.Sent[1], "CONFIG: second=#");
+  EXPECT_EQ(sender.Ticks[1] - sender.Ticks[0], 20u);
 }
 
 TEST_F(CommandScriptTest, GapsSurviveTheTickCounterWrapping) {
@@ -73,8 +72,8 @@ TEST_F(CommandScriptTest, GapsSurviveTheTickCounterWrapping) {
   script.AddCommand("B=#");
   runner.Run(std::move(script));
   RunToEnd();
-  ASSERT_EQ(sender.sent.size(), 2u);
-  EXPECT_EQ(sender.sent[1].tick, 4u);
+  ASSERT_EQ(sender.Sent.size(), 2u);
+  EXPECT_EQ(sender.Ticks[1], 4u);
 }
 
 TEST_F(CommandScriptTest, AnActionMayStartAnotherScript) {
@@ -86,7 +85,7 @@ TEST_F(CommandScriptTest, AnActionMayStartAnotherScript) {
   });
   runner.Run(std::move(script));
   RunToEnd();
-  EXPECT_EQ(sender.Commands(), std::vector<std::string>{"more=#"});
+  EXPECT_EQ(sender.Sent, std::vector<std::string>{"CONFIG: more=#"});
 }
 
 }  // namespace

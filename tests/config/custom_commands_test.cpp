@@ -90,12 +90,12 @@ TEST_F(CommandFileTest, FailuresNameThePathAndTheReason) {
 }
 
 TEST(Converter, FloatAndIntegerShareTheirThirtyTwoBits) {
-  EXPECT_EQ(FloatBits(0.5f), 1056964608);
-  EXPECT_EQ(FloatBits(1.0f), 1065353216);
-  EXPECT_EQ(FloatOfBits(-1082130432), -1.0f);
-  EXPECT_EQ(FloatOfBits(1065353216), 1.0f);
-  EXPECT_EQ(FloatBits(-0.0f), std::numeric_limits<int32_t>::min());
-  EXPECT_EQ(FloatBits(std::numeric_limits<float>::infinity()), 0x7F800000);
+  EXPECT_EQ(SingleAsInteger(0.5f), 1056964608);
+  EXPECT_EQ(SingleAsInteger(1.0f), 1065353216);
+  EXPECT_EQ(IntegerAsSingle(-1082130432), -1.0f);
+  EXPECT_EQ(IntegerAsSingle(1065353216), 1.0f);
+  EXPECT_EQ(SingleAsInteger(-0.0f), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(SingleAsInteger(std::numeric_limits<float>::infinity()), 0x7F800000);
 }
 
 TEST(Converter, TextRoundTripsKeepEveryNumberIncludingNanInfinitiesAndMinusZero) {
@@ -108,10 +108,10 @@ TEST(Converter, TextRoundTripsKeepEveryNumberIncludingNanInfinitiesAndMinusZero)
                               0x7F7FFFFF, 0x3EAAAAAB};
   for (const NumberFormat& format : {kDot, kComma}) {
     for (const int32_t bits : patterns) {
-      const std::string text = FormatConverterFloat(FloatOfBits(bits), format);
+      const std::string text = FormatConverterFloat(IntegerAsSingle(bits), format);
       const auto back = ParseConverterFloat(text, format);
       ASSERT_TRUE(back.has_value()) << text;
-      EXPECT_EQ(FloatBits(*back), bits) << text;
+      EXPECT_EQ(SingleAsInteger(*back), bits) << text;
     }
   }
   EXPECT_EQ(FormatConverterFloat(-1.0f, kDot), "-1");

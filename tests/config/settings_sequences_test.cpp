@@ -76,8 +76,7 @@ struct SequenceTest : ::testing::Test {
   // Milliseconds from each command to the next.
   std::vector<uint32_t> Gaps() const {
     std::vector<uint32_t> gaps;
-    for (size_t i = 1; i < sender.sent.size(); ++i)
-      gaps.push_back(sender.sent[i].tick - sender.sent[i - 1].tick);
+    for (size_t i = 1; i < sender.Ticks.size(); ++i) gaps.push_back(sender.Ticks[i] - sender.Ticks[i - 1]);
     return gaps;
   }
 };
@@ -92,28 +91,34 @@ TEST_F(SequenceTest, FlightOkSendsSevenSettingsEachAcknowledgedThenRereads) {
   table.flight_without_shell = false;
   RunToEnd(FlightSettingsScript(table, kComma, Reread()));  // "." whatever the locale
 
-  const std::string ack = "AT*CTRL=#,5,0";
-  EXPECT_EQ(sender.Commands(), (std::vector<std::string>{
-                                   R"(AT*CONFIG=#,"control:outdoor","TRUE")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"control:altitude_max","3000")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"control:euler_angle_max","0.25")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"control:control_vz_max","700.00")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"control:control_yaw","1.75")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"control:control_level","0")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"control:flight_without_shell","FALSE")",
-                                   ack,
-                               }));
-  for (const auto& sent : sender.sent) EXPECT_TRUE(sent.config) << sent.command;
+  const std::string ack = "CONFIG: AT*CTRL=#,5,0";
+  EXPECT_EQ(sender.Sent, (std::vector<std::string>{
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:outdoor","TRUE")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:altitude_max","3000")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:euler_angle_max","0.25")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:control_vz_max","700.00")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:control_yaw","1.75")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:control_level","0")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"control:flight_without_shell","FALSE")",
+                             ack,
+                         }));
   // 20 ms after each pair but control_level's; the re-read after the last pair's 20 ms.
   EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0, 0, 0}));
   EXPECT_EQ(rereads, 1);
-  EXPECT_EQ(rereadTick, sender.sent.back().tick + 20);
+  EXPECT_EQ(rereadTick, sender.Ticks.back() + 20);
 }
 
 TEST_F(SequenceTest, VideoOkSendsSixSettingsAndRereadsRightAfterTheLast) {
@@ -126,24 +131,30 @@ TEST_F(SequenceTest, VideoOkSendsSixSettingsAndRereadsRightAfterTheLast) {
   table.video_on_usb = true;
   RunToEnd(VideoSettingsScript(table, Reread()));
 
-  const std::string ack = "AT*CTRL=#,5,0";
-  EXPECT_EQ(sender.Commands(), (std::vector<std::string>{
-                                   R"(AT*CONFIG=#,"video:max_bitrate","4000")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"video:bitrate","1000")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"video:video_codec","133")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"video:bitrate_ctrl_mode","2")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"video:codec_fps","30")",
-                                   ack,
-                                   R"(AT*CONFIG=#,"video:video_on_usb","TRUE")",
-                                   ack,
-                               }));
+  const std::string ack = "CONFIG: AT*CTRL=#,5,0";
+  EXPECT_EQ(sender.Sent, (std::vector<std::string>{
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"video:max_bitrate","4000")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"video:bitrate","1000")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"video:video_codec","133")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"video:bitrate_ctrl_mode","2")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"video:codec_fps","30")",
+                             ack,
+                             "CONFIG: "
+                             R"(AT*CONFIG=#,"video:video_on_usb","TRUE")",
+                             ack,
+                         }));
   EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0}));
   EXPECT_EQ(rereads, 1);
-  EXPECT_EQ(rereadTick, sender.sent.back().tick);
+  EXPECT_EQ(rereadTick, sender.Ticks.back());
 }
 
 TEST(VideoSettings, BitRatesSnapToStepsOf250HalvesToTheEvenStep) {

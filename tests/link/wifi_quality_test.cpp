@@ -8,7 +8,6 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
-#include <QProcess>
 #include <QTest>
 #include <atomic>
 #include <filesystem>
@@ -16,6 +15,7 @@
 #include <memory>
 
 #include "link/network_manager_quality.h"
+#include "support/private_bus.h"
 
 namespace ornix {
 namespace {
@@ -24,23 +24,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kNoBus = "unix:path=/nonexistent/ornix-test-bus";
 constexpr const char* kNoStatistics = "/nonexistent/ornix-test-wireless";
-
-// A bus of the test's own: these machines have no system bus.
-class PrivateBus {
- public:
-  PrivateBus() {
-    daemon_.start("dbus-daemon", {"--session", "--print-address=1", "--nofork"});
-    if (daemon_.waitForReadyRead(10000)) address = daemon_.readLine().trimmed();
-  }
-  ~PrivateBus() {
-    daemon_.terminate();
-    daemon_.waitForFinished(5000);
-  }
-  QString address;
-
- private:
-  QProcess daemon_;
-};
 
 class Manager : public QObject {
   Q_OBJECT
@@ -156,7 +139,7 @@ std::unique_ptr<TMyWIFICheck> CountedMonitor(const QString& busAddress, const st
 bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
 TEST(WifiQuality, FollowsTheActiveAccessPointOfTheFirstWifiDeviceAndKeepsItWhileTheServiceIsGone) {
-  PrivateBus bus;
+  testing::PrivateBus bus;
   ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
   auto service = std::make_unique<FakeNetworkManager>(bus.address, 70);
   ASSERT_TRUE(service->registered);

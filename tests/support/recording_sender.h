@@ -1,9 +1,10 @@
 #pragma once
-// A CommandSender that keeps every command it is given, with the tick it came at.
+// A command sender that keeps what it was asked to send, and when, when given a clock.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/clock.h"
@@ -13,29 +14,25 @@ namespace ornix::testing {
 
 class RecordingSender final : public CommandSender {
  public:
-  struct Sent {
-    bool config = false;  // SendConfigCmd rather than SendCmd
-    std::string command;
-    uint32_t tick = 0;
-  };
-
   explicit RecordingSender(const Clock* clock = nullptr) : clock_(clock) {}
 
-  void SendCmd(std::string_view commandTemplate) override { Record(false, commandTemplate); }
-  void SendConfigCmd(std::string_view commandTemplate) override { Record(true, commandTemplate); }
-
-  // The templates alone, in order.
-  std::vector<std::string> Commands() const {
-    std::vector<std::string> commands;
-    for (const Sent& s : sent) commands.push_back(s.command);
-    return commands;
+  void SendCmd(std::string_view commandTemplate) override { Record(std::string(commandTemplate)); }
+  // A configuration send is recorded with a "CONFIG: " mark, so tests see which way it went.
+  void SendConfigCmd(std::string_view commandTemplate) override {
+    Record("CONFIG: " + std::string(commandTemplate));
+  }
+  std::vector<std::string> Take() {
+    Ticks.clear();
+    return std::exchange(Sent, {});
   }
 
-  std::vector<Sent> sent;
+  std::vector<std::string> Sent;
+  std::vector<uint32_t> Ticks;  // the clock's tick at each send (0 without a clock)
 
  private:
-  void Record(bool config, std::string_view command) {
-    sent.push_back({config, std::string(command), clock_ ? clock_->TickCount() : 0});
+  void Record(std::string line) {
+    Sent.push_back(std::move(line));
+    Ticks.push_back(clock_ ? clock_->TickCount() : 0);
   }
   const Clock* clock_;
 };

@@ -1,0 +1,81 @@
+#pragma once
+// The one input device of the program: the first joystick, the axis keys and the action
+// bindings, turned into channel values, the control vector and action events on every tick.
+
+#include <array>
+#include <cstdint>
+
+#include "input/control_vector.h"
+#include "input/flight_actions.h"
+#include "input/joystick_settings.h"
+#include "input/raw_joystick.h"
+
+namespace ornix {
+
+using ChannelValues = std::array<float, kJoyChannels>;
+using ButtonStates = std::array<uint8_t, kJoyButtons>;
+
+// What the device reports; each is raised only when its values changed byte-wise.
+class JoystickEvents {
+ public:
+  virtual ~JoystickEvents() = default;
+  virtual void OnChannels(const ChannelValues& values) = 0;
+  virtual void OnMove(const TControlVector& vector) = 0;
+  virtual void OnButtons(const ButtonStates& states) = 0;
+  virtual void OnAction(const ActionStates& states, int index) = 0;
+  // About every 1.5 s: whether the joystick answered on the last poll.
+  virtual void OnPresence(bool present) = 0;
+};
+
+class TKVLJoystick {
+ public:
+  static constexpr uint32_t kPollMs = 30;
+  static constexpr uint32_t kPollsPerPresence = 51;
+
+  TKVLJoystick(RawJoystick& raw, JoystickEvents& events);
+
+  // One timer tick: the poll, then the release delay of the axis keys.
+  void Tick();
+  // A key, pad button or joystick button (code -n for button n) went down or up.
+  void KeyDown(int32_t code);
+  void KeyUp(int32_t code);
+
+  void StartCalibration();
+  void FinishCalibration();
+  void RequestCenter();
+
+  JoystickSettings Settings;
+  int32_t KeySteps = 40;
+
+  bool Present() const { return present_; }
+  bool Calibrating() const { return calibrating_; }
+  const JoyInfoEx& JoyInfo() const { return joyInfo_; }
+  const TControlVector& LastVector() const { return lastVector_; }
+
+ private:
+  void Poll();
+  void ReleaseAxisKeys();
+  void ReportButtonChange(const ButtonStates& buttons);
+  void TrackCalibration();
+  ChannelValues ChannelsFromPositions() const;
+  TControlVector ControlVector(const ChannelValues& channels) const;
+  void ReportActionChange();
+
+  RawJoystick& raw_;
+  JoystickEvents& events_;
+  JoyInfoEx joyInfo_;
+  bool present_ = false;
+  uint32_t pollCount_ = 0;
+  bool calibrating_ = false;
+  bool centerRequest_ = false;
+  bool keyActive_ = true;
+  int32_t releaseCounter_ = 0;
+  std::array<int32_t, kControlAxes> keyCounter_{};
+  ActionStates actions_{};
+  ActionStates previousActions_{};
+  ButtonStates buttons_{};
+  ChannelValues channels_{};
+  TControlVector lastVector_{};
+};
+
+}  // namespace ornix

@@ -1,0 +1,14 @@
+#pragma once
+// Keys are bound as Windows virtual-key codes, so joystick files move between machines; this is
+// the one table from Qt's keys to those codes.
+
+#include <Qt>
+#include <cstdint>
+
+namespace ornix {
+
+// The virtual-key code of a Qt key (the keypad's keys by their own codes), or 0 for a key
+// that has none of the bindable codes.
+int32_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
+
+}  // namespace ornix

@@ -1,0 +1,166 @@
+// The pad and the keyboard through the main window, to the command port of a loopback listener.
+#include "app/flight_pad.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+
+#include "app/caption_button.h"
+#include "app/main_form.h"
+#include "app/program_flight_status.h"
+#include "app/qt_window_dispatcher.h"
+#include "app/types_and_vars.h"
+#include "input/joy_form.h"
+#include "link/posix_link_sockets.h"
+#include "link/udp_send_socket.h"
+#include "support/at_lines.h"
+#include "support/fake_clock.h"
+#include "support/loopback.h"
+#include "support/scripted_joystick.h"
+
+namespace ornix {
+namespace {
+
+using Strings = std::vector<std::string>;
+constexpr const char* kInputPeer = "127.0.6.31";
+
+const QColor kActive(89, 227, 92);
+const QColor kIdle(157, 173, 230);
+
+class FlightPadTest : public ::testing::Test {
+ protected:
+  FlightPadTest() {
+    form.CmdTimer()->stop();  // the link's own traffic is not under test
+    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, DroneEndpoints::kCommandPort);
+    form.AttachPilotInput(input, &joyForm);
+    vars.ControlEnabled = true;
+    JoystickSettings& s = input.Device.Settings;
+    s.AxisKeys[0] = 'A';  // gaz down, BJ0
+    s.AxisKeys[1] = 'Q';  // gaz up, BJ1
+    s.BtnKeys[kEmergency] = ' ';
+    s.BtnKeys[kNoHover] = 'N';
+    s.BtnKeys[kFlipRight] = 104;  // NUM 8
+    input.Service();
+  }
+
+  static DroneEndpoints Loopback() {
+    DroneEndpoints endpoints;
+    endpoints.Host = "127.0.6.30";
+    return endpoints;
+  }
+  CaptionButton* Button(const char* name) { return form.findChild<CaptionButton*>(name); }
+  void Pass(uint32_t ms) {
+    for (uint32_t i = 0; i < ms; ++i) {
+      clock.Advance(1);
+      input.Service();
+    }
+  }
+  void Key(QWidget* target, QEvent::Type type, int key, bool autoRepeat = false,
+           Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent event(type, key, modifiers, QString(), autoRepeat);
+    QApplication::sendEvent(target, &event);
+  }
+  Strings Wire() {
+    Strings lines;
+    while (const auto datagram = listener.Receive(std::chrono::milliseconds(100)))
+      lines.push_back(testing::Unnumbered(*datagram));
+    return lines;
+  }
+
+  testing::FakeClock clock{5000};
+  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), "/tmp"};
+  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
+  testing::UdpListener listener{kInputPeer, DroneEndpoints::kCommandPort};
+  AtChannel channel{vars.Log};
+  testing::ScriptedJoystick joystick;
+  testing::CountingScreenSaver screenSaver;
+  ProgramFlightStatus status{vars};
+  PilotInput input{clock, joystick, channel, vars.Log, vars.format, status, screenSaver};
+  TJoyForm joyForm{input, "/nonexistent/joydefault.par", vars.format, &form};
+};
+
+TEST_F(FlightPadTest, HoldingBJ1ClimbsToFullAndReleaseDelayBringsItBack) {
+  QTest::mousePress(Button("BJ1"), Qt::LeftButton);
+  EXPECT_EQ(Button("BJ1")->FaceColor(), kActive);
+  Pass(1000);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f);
+  QTest::mouseRelease(Button("BJ1"), Qt::LeftButton);
+  EXPECT_EQ(Button("BJ1")->FaceColor(), kIdle);
+  Pass(700);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  // One command per poll that saw a step, one at full climb, one back at rest.
+  const Strings wire = Wire();
+  EXPECT_EQ(std::count(wire.begin(), wire.end(), "AT*PCMD_MAG=#,0,0,0,1065353216,0,0,0"), 1);
+  EXPECT_EQ(wire.back(), "AT*PCMD_MAG=#,0,0,0,0,0,0,0");
+}
+
+TEST_F(FlightPadTest, AHeldKeyPressesItsPadButtonAndAutoRepeatAddsNothing) {
+  Key(&form, QEvent::KeyPress, Qt::Key_Q);
+  EXPECT_TRUE(Button("BJ1")->isDown());
+  EXPECT_EQ(Button("BJ1")->FaceColor(), kActive);
+  for (int i = 0; i < 50; ++i) Key(&form, QEvent::KeyPress, Qt::Key_Q, true);
+  Pass(400);  // 20 repeat steps: the pad's pace, not the keyboard's
+  Key(&form, QEvent::KeyRelease, Qt::Key_Q);
+  EXPECT_FALSE(Button("BJ1")->isDown());
+  Pass(30);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 0.5f);
+  EXPECT_EQ(Wire().back(), "AT*PCMD_MAG=#,0,0,0,1056964608,0,0,0");
+}
+
+TEST_F(FlightPadTest, AHeldToggleKeyFlipsItsModeOnce) {
+  Key(&form, QEvent::KeyPress, Qt::Key_N);
+  for (int i = 0; i < 30; ++i) {
+    Key(&form, QEvent::KeyPress, Qt::Key_N, true);
+    Pass(30);
+  }
+  Key(&form, QEvent::KeyRelease, Qt::Key_N);
+  Pass(30);
+  EXPECT_TRUE(input.Modes.NoHover);
+  EXPECT_EQ(Button("BB4_")->FaceColor(), kActive);
+  EXPECT_FALSE(form.findChild<QAction*>("Debug1")->isVisible()) << "a held key is one press of the unlock";
+}
+
+TEST_F(FlightPadTest, EmergencyFromKeyOrButtonSendsItsTwoCommandsAndLightsBriefly) {
+  Key(&form, QEvent::KeyPress, Qt::Key_Space);
+  Pass(60);
+  EXPECT_EQ(Button("BB1_")->FaceColor(), QColor(255, 0, 0));
+  Key(&form, QEvent::KeyRelease, Qt::Key_Space);
+  Pass(150);
+  EXPECT_EQ(Button("BB1_")->FaceColor(), QColor(255, 149, 157));
+  QTest::mousePress(Button("BB1_"), Qt::LeftButton);
+  Pass(60);
+  QTest::mouseRelease(Button("BB1_"), Qt::LeftButton);
+  EXPECT_EQ(Wire(), (Strings{"AT*REF=#,290717696", "AT*REF=#,290717952", "AT*REF=#,290717696",
+                             "AT*REF=#,290717952"}));
+}
+
+TEST_F(FlightPadTest, KeypadKeysHaveTheirOwnCodesAndBB10IsNotBB1) {
+  Key(&form, QEvent::KeyPress, Qt::Key_8, false, Qt::KeypadModifier);
+  Pass(60);
+  Key(&form, QEvent::KeyRelease, Qt::Key_8, false, Qt::KeypadModifier);
+  Key(&form, QEvent::KeyPress, Qt::Key_8);  // the main keyboard's 8 is unbound
+  Pass(60);
+  const Strings wire = Wire();
+  ASSERT_EQ(wire.size(), 1u);
+  EXPECT_NE(wire[0].find("\rAT*CONFIG=2,\"control:flight_anim\",\"19,15\""), std::string::npos) << wire[0];
+}
+
+TEST_F(FlightPadTest, JoystickMenuOpensTheWindowWhoseSpinEditsTakeNoTyping) {
+  form.findChild<QAction*>("Joystick1")->trigger();
+  EXPECT_TRUE(joyForm.isVisible());
+  auto* zero = joyForm.findChild<QSpinBox*>("EZeroTol");
+  QTest::keyClicks(zero, "25");
+  EXPECT_EQ(zero->value(), 0);
+  Key(zero, QEvent::KeyPress, Qt::Key_Q);  // bound keys work from this window too
+  EXPECT_TRUE(Button("BJ1")->isDown());
+  Key(zero, QEvent::KeyRelease, Qt::Key_Q);
+}
+
+}  // namespace
+}  // namespace ornix

@@ -1,0 +1,81 @@
+// The whole chain on real time: a virtual joystick, the program's pilot input and link, and the
+// simulator, which climbs when the stick asks for it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "app/main_form.h"
+#include "app/program_flight_status.h"
+#include "app/qt_window_dispatcher.h"
+#include "app/types_and_vars.h"
+#include "input/desktop_screen_saver.h"
+#include "input/joy_form.h"
+#include "input/pilot_input_timer.h"
+#include "input/sdl_joystick.h"
+#include "link/posix_link_sockets.h"
+#include "sim/simulator.h"
+#include "support/scripted_joystick.h"
+#include "support/virtual_joystick.h"
+
+namespace ornix {
+namespace {
+
+constexpr const char* kSimulator = "127.0.6.40";
+
+DroneEndpoints SimulatorEndpoints() {
+  DroneEndpoints endpoints;
+  endpoints.Host = kSimulator;
+  return endpoints;
+}
+
+sim::SimOptions SimulatorOptions() {
+  sim::SimOptions options;
+  options.address = kSimulator;
+  return options;
+}
+
+TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
+  sim::Simulator simulator(SimulatorOptions());
+  std::string error;
+  ASSERT_TRUE(simulator.Start(&error)) << error;
+  testing::VirtualJoystick stick;
+  ASSERT_TRUE(stick.Attached());
+
+  SystemClock clock;
+  SystemSleeper sleeper;
+  TypesAndVars vars(clock, sleeper, NumberFormat{}, SimulatorEndpoints(), "/tmp");
+  PosixLinkSockets sockets(vars.Endpoints, WindowThreadDispatcher());
+  TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+  SdlJoystick joystick;
+  testing::CountingScreenSaver screenSaver;
+  ProgramFlightStatus status(vars);
+  PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, vars.format, status, screenSaver);
+  TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
+  form.AttachPilotInput(input, &joyForm);
+  PilotInputTimer timer(input);
+  input.Device.Settings.OrnAxis[0] = 2;   // gaz from CH3
+  input.Device.Settings.BtnKeys[0] = -1;  // take-off and landing on button 1
+
+  const auto altitude = [&] { return vars.Navdata.State().Demo.Altitude(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().NavState != 0; }, 10000)) << "no telemetry";
+  form.BFlightEnableClick();
+  stick.SetButton(1, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().Flying(); }, 5000)) << "did not take off";
+  stick.SetButton(1, false);
+  // Take-off ends at its own height; with the stick at rest the drone then holds it.
+  int32_t hover = -1;
+  for (int i = 0; i < 20 && hover != altitude(); ++i) {
+    hover = altitude();
+    QTest::qWait(500);
+  }
+  ASSERT_GT(hover, 0);
+  ASSERT_EQ(altitude(), hover) << "a stick at rest holds the height";
+
+  stick.SetAxis(2, 32767);  // full climb
+  EXPECT_TRUE(QTest::qWaitFor([&] { return altitude() > hover + 300; }, 5000))
+      << "hover " << hover << ", now " << altitude();
+  simulator.Stop();
+}
+
+}  // namespace
+}  // namespace ornix

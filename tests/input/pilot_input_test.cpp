@@ -1,0 +1,294 @@
+#include "input/pilot_input.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "pilot_fixture.h"
+
+namespace ornix {
+namespace {
+
+using testing::PilotFixture;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kLand = "AT*REF=#,290717696";
+constexpr const char* kTakeOff = "AT*REF=#,290718208";
+constexpr const char* kEmergencyWord = "AT*REF=#,290717952";
+
+// Records what the windows would show.
+struct RecordedDisplay final : PilotInputDisplay {
+  void ShowControlBar(int axis, int position) override { bars[axis] = position; }
+  void ShowDirectionLamp(int k, bool active) override { directions[k] = active; }
+  void ShowActionLamps(const ActionLamps& lit) override { lamps = lit; }
+  void ShowCombinedYaw(bool on) override { combinedYaw = on; }
+  std::array<int, 4> bars{};
+  std::array<bool, 8> directions{};
+  ActionLamps lamps{};
+  bool combinedYaw = false;
+};
+
+class PilotInputTest : public PilotFixture {
+ protected:
+  PilotInputTest() { input.AddDisplay(display); }
+  void Press(int32_t code) { input.Device.KeyDown(code); }
+  void Release(int32_t code) { input.Device.KeyUp(code); }
+  RecordedDisplay display;
+};
+
+TEST_F(PilotInputTest, StickSendsTheVectorOnlyWhenItChanges) {
+  BindAxisToChannel(2, 1);        // pitch from CH2
+  joystick.Positions[1] = 49151;  // 0.5
+  Polls(10);
+  EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,1,0,-1090519040,0,0,0,0"});
+  EXPECT_EQ(display.bars[2], -10);
+  EXPECT_TRUE(display.directions[5]);
+  EXPECT_FALSE(display.directions[4]);
+  joystick.Center();
+  Polls(10);
+  EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,0,0,0,0,0,0,0"});
+}
+
+TEST_F(PilotInputTest, ControlOffMovesTheDisplaysAndSendsNothing) {
+  status.controlEnabled = false;
+  BindAxisToChannel(0, 0);
+  joystick.Positions[0] = 65535;
+  Polls(2);
+  EXPECT_TRUE(sender.Sent.empty());
+  EXPECT_EQ(display.bars[0], -20);
+  EXPECT_TRUE(display.directions[1]);
+}
+
+TEST_F(PilotInputTest, MoveAndActionAreWrittenToTheJoystickChannelOfTheLog) {
+  const std::string path = ::testing::TempDir() + "/pilot_input_log.txt";
+  ASSERT_TRUE(log.Restart(path, kLogJoystick));
+  BindAxisToChannel(3, 0);
+  joystick.Positions[0] = 65535;
+  joystick.Buttons = 1;
+  input.Device.Settings.BtnKeys[kFlatTrim] = -1;
+  Polls(1);
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("JoyMOVE: JoyInfo=52 255 65535 32767 32767 32767 32767 32767 1 0 65535 0 0 "
+                            "Pos=0.000 0.000 0.000 1.000 \r\n"),
+            std::string::npos)
+      << text.str();
+  EXPECT_NE(text.str().find("JoyBTN:  JoyInfo=52 255 65535 32767 32767 32767 32767 32767 1 0 65535 0 0 "
+                            "OrnBtnValues=0 0 1 0 0 0 0 0 0 0 0 OrnBtn=2\r\n"),
+            std::string::npos)
+      << text.str();
+}
+
+TEST_F(PilotInputTest, CombinedYawAndNoHoverShapeTheCommand) {
+  input.Device.Settings.BtnKeys[kNoHover] = 'H';
+  input.Device.Settings.BtnKeys[kCombinedYaw] = 'C';
+  input.Device.Settings.CombinedYaw = 100;
+  Press('C');
+  Polls(1);
+  EXPECT_TRUE(display.combinedYaw);
+  Press('H');
+  Polls(1);
+  EXPECT_TRUE(input.Modes.NoHover);
+  BindAxisToChannel(2, 0);
+  BindAxisToChannel(3, 1);
+  joystick.Positions[0] = 65535;
+  joystick.Positions[1] = 65535;
+  display.bars[0] = 7;
+  Polls(1);
+  EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,1,1065353216,-1082130432,0,1065353216,0,0"});
+  EXPECT_EQ(display.bars[0], 7) << "the gaz bar is left alone in combined-yaw mode";
+  EXPECT_EQ(display.bars[1], -20);
+
+  joystick.Center();
+  Polls(1);
+  EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,1,0,0,0,0,0,0"}) << "no hover: flag 1 at rest";
+}
+
+TEST_F(PilotInputTest, EmergencyHeldSendsItsTwoCommandsOnce) {
+  input.Device.Settings.BtnKeys[kEmergency] = 'E';
+  Press('E');
+  Polls(5);
+  Press('E');  // held: a repeated press changes no state
+  Polls(5);
+  EXPECT_EQ(sender.Take(), (Strings{kLand, kEmergencyWord}));
+  Release('E');
+  Polls(1);
+  Press('E');
+  Polls(1);
+  EXPECT_EQ(sender.Take(), (Strings{kLand, kEmergencyWord}));
+}
+
+TEST_F(PilotInputTest, TakeOffOrLandFollowsTheDronesState) {
+  input.Device.Settings.BtnKeys[kTakeOffLand] = -1;
+  joystick.Buttons = 1;
+  Polls(1);
+  joystick.Buttons = 0;
+  Polls(1);
+  status.flying = true;
+  joystick.Buttons = 1;
+  Polls(1);
+  EXPECT_EQ(sender.Take(), (Strings{kTakeOff, kLand}));
+}
+
+TEST_F(PilotInputTest, TwoMomentaryActionsInOnePollRunOnlyTheLower) {
+  input.Device.Settings.BtnKeys[kFlatTrim] = 'T';
+  input.Device.Settings.BtnKeys[kFlipRight] = 'R';
+  Press('R');
+  Press('T');
+  Polls(2);
+  EXPECT_EQ(sender.Take(), Strings{"AT*FTRIM=#"});
+}
+
+TEST_F(PilotInputTest, MomentaryActionsNeedControlButToggleSwitchesAlwaysSend) {
+  status.controlEnabled = false;
+  input.Device.Settings.BtnKeys[kFlipForward] = 'F';
+  input.Device.Settings.BtnKeys[kCameraSwitch] = 'V';
+  input.Device.Settings.BtnKeys[kRecord] = 'R';
+  for (int32_t key : {'F', 'V', 'R'}) {
+    Press(key);
+    Polls(1);
+  }
+  EXPECT_EQ(sender.Take(),
+            (Strings{"CONFIG: AT*CONFIG=#,\"video:video_channel\",\"0\"",
+                     "CONFIG: AT*CONFIG=#,\"video:video_codec\",\"128\"", "CONFIG: AT*CTRL=#,5,0"}));
+  status.controlEnabled = true;
+  Release('F');
+  Polls(1);
+  for (int32_t key : {'F', 'V', 'R'}) {
+    Press(key);
+    Polls(1);
+  }
+  // The two toggles were on; this press switches them off again.
+  EXPECT_EQ(sender.Take(),
+            (Strings{"CONFIG: AT*CONFIG=#,\"control:flight_anim\",\"16,15\"",
+                     "CONFIG: AT*CONFIG=#,\"video:video_channel\",\"0\"",
+                     "CONFIG: AT*CONFIG=#,\"video:video_codec\",\"128\"", "CONFIG: AT*CTRL=#,5,0"}));
+  Press('V');
+  Polls(1);
+  EXPECT_EQ(sender.Take(), Strings{"CONFIG: AT*CONFIG=#,\"video:video_channel\",\"1\""});
+}
+
+TEST_F(PilotInputTest, ToggleReleaseChangesNothingAndNextPressTurnsItOff) {
+  input.Device.Settings.BtnKeys[kNoHover] = 'N';
+  Press('N');
+  Polls(1);
+  Release('N');
+  Polls(1);
+  EXPECT_TRUE(input.Modes.NoHover);
+  EXPECT_TRUE(display.lamps[kNoHover]);
+  Press('N');
+  Polls(1);
+  EXPECT_FALSE(input.Modes.NoHover);
+  EXPECT_FALSE(display.lamps[kNoHover]);
+}
+
+TEST_F(PilotInputTest, MomentaryLampsGoOutAfterAboutATenthOfASecond) {
+  input.Device.Settings.BtnKeys[kFlatTrim] = 'T';
+  input.Device.Settings.BtnKeys[kCameraSwitch] = 'V';
+  Press('V');
+  Polls(1);
+  Press('T');
+  Polls(1);
+  EXPECT_TRUE(display.lamps[kFlatTrim]);
+  Pass(95);
+  EXPECT_TRUE(display.lamps[kFlatTrim]);
+  Pass(10);
+  EXPECT_FALSE(display.lamps[kFlatTrim]);
+  EXPECT_TRUE(display.lamps[kCameraSwitch]) << "toggles stay lit";
+}
+
+class PadTest : public PilotInputTest {
+ protected:
+  PadTest() {
+    input.Device.Settings.AxisKeys[0] = 'A';  // BJ0: gaz down
+    input.Device.Settings.AxisKeys[1] = 'Q';  // BJ1: gaz up
+    input.Device.Settings.AxisKeys[5] = 'W';  // BJ5: pitch forward
+  }
+};
+
+TEST_F(PadTest, HoldingADirectionStepsEvery20MsAndReleaseDelayReturnsToZero) {
+  input.DirectionDown(1);
+  EXPECT_TRUE(display.directions[1]);
+  Pass(19);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f) << "the first step comes one repeat tick after the press";
+  Pass(1000);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f);
+  EXPECT_TRUE(display.directions[1]);
+  input.DirectionUp(1);
+  EXPECT_FALSE(display.directions[1]);
+  Pass(20 * 30 - 60);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f);
+  Pass(90);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+}
+
+TEST_F(PadTest, HalfASecondOfHoldIsAboutHalfDeflection) {
+  input.DirectionDown(0);
+  Pass(400);
+  input.DirectionUp(0);
+  Polls(1);
+  EXPECT_EQ(input.Device.LastVector().Gaz, -0.5f);  // 20 steps of 1/40
+}
+
+TEST_F(PadTest, SecondDirectionIsIgnoredButItsReleaseEndsTheHold) {
+  input.DirectionDown(1);
+  Pass(100);
+  input.DirectionDown(5);
+  EXPECT_FALSE(display.directions[5]);
+  input.DirectionUp(5);
+  const float gaz = (Polls(1), input.Device.LastVector().Gaz);
+  Pass(200);
+  EXPECT_EQ(input.Device.LastVector().Gaz, gaz) << "the repeat stopped";
+  EXPECT_EQ(input.Device.LastVector().Pitch, 0.0f);
+  EXPECT_TRUE(display.directions[1]) << "BJ1 stays lit until its own release";
+}
+
+TEST_F(PadTest, UnboundPadButtonsDoNothing) {
+  input.DirectionDown(2);  // yaw left: no key bound
+  Pass(300);
+  input.ActionDown(kTakeOffLand);  // no binding either
+  Polls(2);
+  EXPECT_TRUE(sender.Sent.empty());
+}
+
+TEST_F(PadTest, KeyHookFindsTheLowestBoundButtons) {
+  input.Device.Settings.BtnKeys[kEmergency] = 'Q';
+  input.Device.Settings.BtnKeys[kFlipRight] = 'Q';
+  const PilotInput::PadButtons q = input.PadButtonsForKey('Q');
+  EXPECT_EQ(q.direction, 1);
+  EXPECT_EQ(q.action, kEmergency);
+  const PilotInput::PadButtons none = input.PadButtonsForKey(0);
+  EXPECT_FALSE(none.direction || none.action);
+}
+
+TEST_F(PilotInputTest, ScreenStaysAwakeWhileInputComesAndSleepsAfterAQuietPeriod) {
+  BindAxisToChannel(0, 0);
+  joystick.Positions[0] = 65535;
+  Polls(1);
+  joystick.Center();
+  Polls(1);
+  EXPECT_EQ(screenSaver.Inhibits, 1);
+  clock.Advance(KeepAwake::kQuietMs - 100);
+  Polls(1);
+  EXPECT_EQ(screenSaver.UnInhibits, 0);
+  Polls(5);
+  EXPECT_EQ(screenSaver.UnInhibits, 1);
+  joystick.Positions[0] = 0;
+  Polls(1);
+  EXPECT_EQ(screenSaver.Inhibits, 2);
+}
+
+TEST_F(PilotInputTest, ServiceSaysWhenTheNextTickIsDue) {
+  EXPECT_EQ(input.Service(), 30u);
+  clock.Advance(12);
+  EXPECT_EQ(input.Service(), 18u);
+  input.DirectionDown(0);
+  EXPECT_EQ(input.Service(), 18u);
+  clock.Advance(18);
+  EXPECT_EQ(input.Service(), 2u);  // the repeat, 20 ms after the press
+}
+
+}  // namespace
+}  // namespace ornix

@@ -1,0 +1,124 @@
+// A virtual SDL joystick, through the device and the command channel, to a listener on the
+// command port.
+#include "input/sdl_joystick.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "link/at_channel.h"
+#include "link/drone_endpoints.h"
+#include "link/udp_send_socket.h"
+#include "pilot_fixture.h"
+#include "support/at_lines.h"
+#include "support/loopback.h"
+#include "support/virtual_joystick.h"
+
+namespace ornix {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+using testing::Unnumbered;
+
+class SdlJoystickWire : public ::testing::Test {
+ protected:
+  SdlJoystickWire() { input.Service(); }
+
+  // Each test listens on its own address, so the tests run in parallel.
+  void ListenAt(const std::string& drone) {
+    listener = std::make_unique<testing::UdpListener>(drone, DroneEndpoints::kCommandPort);
+    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(drone, DroneEndpoints::kCommandPort);
+  }
+
+  void Polls(int count) {
+    for (int i = 0; i < count; ++i) {
+      clock.Advance(TKVLJoystick::kPollMs);
+      input.Service();
+    }
+  }
+  // Every datagram that arrived, until the wire has been quiet for a while.
+  Strings Wire() {
+    Strings lines;
+    while (const auto datagram = listener->Receive(std::chrono::milliseconds(100)))
+      lines.push_back(Unnumbered(*datagram));
+    return lines;
+  }
+
+  testing::FakeClock clock{5000};
+  std::unique_ptr<testing::UdpListener> listener;
+  testing::VirtualJoystick stick;  // attached before the program looks for one
+  SdlJoystick joystick;
+  DebugLog log{clock, NumberFormat{}};
+  AtChannel channel{log};
+  testing::FakeFlightStatus status;
+  testing::CountingScreenSaver screenSaver;
+  PilotInput input{clock, joystick, channel, log, NumberFormat{}, status, screenSaver};
+};
+
+TEST_F(SdlJoystickWire, AxesWithInversionAndDeadZoneReachTheWire) {
+  ListenAt("127.0.7.1");
+  ASSERT_TRUE(stick.Attached()) << SDL_GetError();
+  input.Device.Settings.OrnAxis = {6, 6, 1, 0};  // pitch from CH2, roll from CH1
+  input.Device.Settings.AxisSign = {1, 1, -1, 1};
+  stick.SetAxis(1, 32767);  // full forward on the channel, inverted: pitch -1
+  stick.SetAxis(0, 1500);   // 0.05: inside the 10 % dead zone
+  Polls(3);
+  EXPECT_EQ(Wire(), Strings{"AT*PCMD_MAG=#,1,0,1065353216,0,0,0,0"});
+  stick.SetAxis(0, -32768);
+  Polls(3);
+  EXPECT_EQ(Wire(), Strings{"AT*PCMD_MAG=#,1,-1082130432,1065353216,0,0,0,0"});
+  EXPECT_TRUE(input.Device.Present());
+}
+
+TEST_F(SdlJoystickWire, CalibratedNarrowStickReachesFullDeflection) {
+  ListenAt("127.0.7.2");
+  input.Device.Settings.OrnAxis = {0, 6, 6, 6};
+  input.Device.StartCalibration();
+  for (int16_t value : {int16_t(-16384), int16_t(16383), int16_t(0)}) {
+    stick.SetAxis(0, value);
+    Polls(1);
+  }
+  input.Device.RequestCenter();
+  Polls(1);
+  Wire();
+  stick.SetAxis(0, 16383);
+  Polls(1);
+  EXPECT_EQ(Wire(), Strings{"AT*PCMD_MAG=#,0,0,0,1065353216,0,0,0"});
+}
+
+TEST_F(SdlJoystickWire, ButtonsFireTheirActionsAndTheHatIsThePointOfView) {
+  ListenAt("127.0.7.3");
+  input.Device.Settings.BtnKeys[kEmergency] = -3;
+  stick.SetButton(3, true);
+  stick.SetHat(SDL_HAT_RIGHT);
+  Polls(5);
+  EXPECT_EQ(Wire(), (Strings{"AT*REF=#,290717696", "AT*REF=#,290717952"}));
+  EXPECT_EQ(input.Device.JoyInfo().dwButtons, 1u << 2);
+  EXPECT_EQ(input.Device.JoyInfo().dwButtonNumber, 1u);
+  EXPECT_EQ(input.Device.JoyInfo().dwPOV, 9000u);
+}
+
+TEST_F(SdlJoystickWire, UnplugWhileDeflectedSendsTheZeroVectorOnceAndPlugInIsFoundAgain) {
+  ListenAt("127.0.7.4");
+  input.Device.Settings.OrnAxis = {0, 6, 6, 6};
+  input.Device.Settings.AxisMax[0] = 60000;  // a calibration of the pilot's
+  stick.SetAxis(0, 32767);
+  Polls(2);
+  EXPECT_EQ(Wire().size(), 1u);
+  stick.Unplug();
+  Polls(60);
+  EXPECT_EQ(Wire(), Strings{"AT*PCMD_MAG=#,0,0,0,0,0,0,0"});
+  EXPECT_FALSE(input.Device.Present());
+
+  stick.PlugIn();
+  stick.SetAxis(0, 32767);
+  Polls(60);  // found again at the next presence check, within about 1.5 s
+  EXPECT_TRUE(input.Device.Present());
+  EXPECT_EQ(input.Device.Settings.AxisMax[0], 60000);
+  EXPECT_EQ(Wire().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ornix
