@@ -193,24 +193,12 @@ TEST_F(SettingsFormsTest, FlightOkSendsSevenSettingsThenRereads) {
   ASSERT_TRUE(WaitForRereads(1));
   const auto commands = sender.Sent;
   ASSERT_EQ(commands.size(), 14u);
-  EXPECT_EQ(commands[0],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"control:outdoor","FALSE")");
-  EXPECT_EQ(commands[2],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"control:altitude_max","3000")");
-  EXPECT_EQ(commands[4],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"control:euler_angle_max","0.21")");
-  EXPECT_EQ(commands[6],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"control:control_vz_max","700.00")");
-  EXPECT_EQ(commands[8],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"control:control_yaw","1.75")");
-  EXPECT_EQ(commands[12],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"control:flight_without_shell","FALSE")");
+  EXPECT_EQ(commands[0], R"(CONFIG: AT*CONFIG=#,"control:outdoor","FALSE")");
+  EXPECT_EQ(commands[2], R"(CONFIG: AT*CONFIG=#,"control:altitude_max","3000")");
+  EXPECT_EQ(commands[4], R"(CONFIG: AT*CONFIG=#,"control:euler_angle_max","0.21")");
+  EXPECT_EQ(commands[6], R"(CONFIG: AT*CONFIG=#,"control:control_vz_max","700.00")");
+  EXPECT_EQ(commands[8], R"(CONFIG: AT*CONFIG=#,"control:control_yaw","1.75")");
+  EXPECT_EQ(commands[12], R"(CONFIG: AT*CONFIG=#,"control:flight_without_shell","FALSE")");
   for (size_t i = 1; i < commands.size(); i += 2) EXPECT_EQ(commands[i], "CONFIG: AT*CTRL=#,5,0");
   for (size_t i = 2; i < 12; i += 2) EXPECT_GE(sender.Ticks[i] - sender.Ticks[i - 1], 20u) << i;
   EXPECT_TRUE(Flight<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
@@ -257,9 +245,7 @@ TEST_F(SettingsFormsTest, AModePastTheListAndAnUnknownCodecAsTheWindowShowsThem)
   EXPECT_EQ(table.video_codec, 140);  // kept, and OK sends it back
   Video<QPushButton>("SCButton1")->click();
   ASSERT_TRUE(WaitForRereads(1));
-  EXPECT_EQ(sender.Sent[4],
-            "CONFIG: "
-            R"(AT*CONFIG=#,"video:video_codec","140")");
+  EXPECT_EQ(sender.Sent[4], R"(CONFIG: AT*CONFIG=#,"video:video_codec","140")");
   EXPECT_EQ(sender.Sent.size(), 12u);
 }
 

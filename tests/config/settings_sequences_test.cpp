@@ -73,6 +73,13 @@ struct SequenceTest : ::testing::Test {
     runner.Run(std::move(script));
     while (const auto next = runner.Tick()) clock.Advance(*next);
   }
+  // Each setting ("key","value") as the configuration sends of it and of its acknowledgement.
+  static std::vector<std::string> AcknowledgedSettings(std::initializer_list<std::string_view> settings) {
+    std::vector<std::string> sends;
+    for (const std::string_view setting : settings)
+      sends.insert(sends.end(), {"CONFIG: AT*CONFIG=#," + std::string(setting), "CONFIG: AT*CTRL=#,5,0"});
+    return sends;
+  }
   // Milliseconds from each command to the next.
   std::vector<uint32_t> Gaps() const {
     std::vector<uint32_t> gaps;
@@ -91,30 +98,11 @@ TEST_F(SequenceTest, FlightOkSendsSevenSettingsEachAcknowledgedThenRereads) {
   table.flight_without_shell = false;
   RunToEnd(FlightSettingsScript(table, kComma, Reread()));  // "." whatever the locale
 
-  const std::string ack = "CONFIG: AT*CTRL=#,5,0";
-  EXPECT_EQ(sender.Sent, (std::vector<std::string>{
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:outdoor","TRUE")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:altitude_max","3000")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:euler_angle_max","0.25")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:control_vz_max","700.00")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:control_yaw","1.75")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:control_level","0")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"control:flight_without_shell","FALSE")",
-                             ack,
-                         }));
+  EXPECT_EQ(sender.Sent, AcknowledgedSettings(
+                             {R"("control:outdoor","TRUE")", R"("control:altitude_max","3000")",
+                              R"("control:euler_angle_max","0.25")", R"("control:control_vz_max","700.00")",
+                              R"("control:control_yaw","1.75")", R"("control:control_level","0")",
+                              R"("control:flight_without_shell","FALSE")"}));
   // 20 ms after each pair but control_level's; the re-read after the last pair's 20 ms.
   EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0, 0, 0}));
   EXPECT_EQ(rereads, 1);
@@ -131,27 +119,10 @@ TEST_F(SequenceTest, VideoOkSendsSixSettingsAndRereadsRightAfterTheLast) {
   table.video_on_usb = true;
   RunToEnd(VideoSettingsScript(table, Reread()));
 
-  const std::string ack = "CONFIG: AT*CTRL=#,5,0";
-  EXPECT_EQ(sender.Sent, (std::vector<std::string>{
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"video:max_bitrate","4000")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"video:bitrate","1000")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"video:video_codec","133")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"video:bitrate_ctrl_mode","2")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"video:codec_fps","30")",
-                             ack,
-                             "CONFIG: "
-                             R"(AT*CONFIG=#,"video:video_on_usb","TRUE")",
-                             ack,
-                         }));
+  EXPECT_EQ(sender.Sent,
+            AcknowledgedSettings({R"("video:max_bitrate","4000")", R"("video:bitrate","1000")",
+                                  R"("video:video_codec","133")", R"("video:bitrate_ctrl_mode","2")",
+                                  R"("video:codec_fps","30")", R"("video:video_on_usb","TRUE")"}));
   EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0}));
   EXPECT_EQ(rereads, 1);
   EXPECT_EQ(rereadTick, sender.Ticks.back());
