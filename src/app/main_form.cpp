@@ -21,6 +21,11 @@
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
+#include "config/command_script_timer.h"
+#include "config/custom_cmd_form.h"
+#include "config/flight_set_form.h"
+#include "config/settings_window.h"
+#include "config/video_set_form.h"
 #include "input/key_hook.h"
 #include "video/display_form.h"
 #include "video/osd.h"
@@ -132,6 +137,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(BatteryBlinkTimer, &QTimer::timeout, this, &TMainForm::BlinkBattery);
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 
+  CreateSettingsWindows();
   DebugForm = new TDebugForm(vars_.Log, this);
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
@@ -411,7 +417,33 @@ void TMainForm::ShowConfigError(const std::string& message) {
   ShowError("Drone configuration", QString::fromStdString(message));
 }
 
-void TMainForm::LoadSettingsWindows(const ConfigDump&) {}
+void TMainForm::CreateSettingsWindows() {
+  SettingsScripts = new CommandScriptTimer(vars_.clock, vars_.Link.Channel, this);
+  FlightSetForm = new TFlightSetForm(
+      vars_.Config, vars_.format, *SettingsScripts, [this] { session_.RequestConfigDump(); }, this);
+  VideoSetForm = new TVideoSetForm(
+      vars_.Config, vars_.format, *SettingsScripts, [this] { FlightSetForm->Button1Click(); },
+      [this](bool enabled) { EnableRecordButton(enabled); }, this);
+  CustomCMDForm = new TCustomCMDForm(vars_.format, *SettingsScripts,
+                                     vars_.SettingsFolder + "/default_commands.txt", this);
+  const std::pair<QAction*, QWidget*> opens[] = {
+      {Settings1, FlightSetForm}, {Video1, VideoSetForm}, {CustomCMD1, CustomCMDForm}};
+  for (const auto& [item, window] : opens)
+    connect(item, &QAction::triggered, window,
+            [this, window = window] { OpenSettingsWindow(*window, *this); });
+}
+
+void TMainForm::LoadSettingsWindows(const ConfigDump& dump) {
+  FlightSetForm->ShowDumpLines(dump.lines);
+  FlightSetForm->ShowFlightSettings();
+  VideoSetForm->ShowVideoSettings();
+}
+
+void TMainForm::EnableRecordButton(bool enabled) {
+  CaptionButton* record = BB[6];
+  record->setEnabled(enabled);
+  if (!enabled) record->SetFaceColor(palette().color(QPalette::Button));
+}
 
 void TMainForm::StartVideo() {
   const std::string error = videoGraph_->BStartVideo(vars_.Endpoints.VideoAddress(), dispatcher_,

@@ -27,6 +27,10 @@ class TDebugForm;
 class TAboutForm;
 class TFlightPlotForm;
 class TDisplayForm;
+class TFlightSetForm;
+class TVideoSetForm;
+class TCustomCMDForm;
+class CommandScriptTimer;
 class TVideoWindow;
 class VideoGraph;
 
@@ -85,6 +89,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void BlinkBattery();
   void SetBatteryColor(const QColor& color);
   void ShowError(const QString& title, const QString& message);
+  void CreateSettingsWindows();
+  void EnableRecordButton(bool enabled);
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
@@ -120,6 +126,10 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TAboutForm* AboutForm;
   TFlightPlotForm* FlightPlotForm;
   TDisplayForm* DisplayForm;
+  CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
+  TFlightSetForm* FlightSetForm;
+  TVideoSetForm* VideoSetForm;
+  TCustomCMDForm* CustomCMDForm;
 };
 
 }  // namespace ornix

@@ -38,27 +38,65 @@ bool HasNonZeroDigit(const std::string& text) {
   return false;
 }
 
+// Fixed-point text rounded as the locale's float-to-text does: on the value's decimal digits, to
+// `precision` significant digits or `digits` decimals, whichever comes first, halves away from
+// zero (0.5 without decimals is "1", not the "0" of binary round-half-even).
+std::string FormatFixed(double value, int precision, int digits) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.17e", std::fabs(value));  // 18 significant digits
+  const std::string text = buffer;
+  std::string mantissa = text.substr(0, 1) + text.substr(2, 17);
+  int exponent = std::atoi(text.c_str() + text.find('e') + 1);  // value = d.ddd x 10^exponent
+  const int kept = std::min(precision, exponent + 1 + digits);
+  if (kept < 0 || (kept == 0 && mantissa[0] < '5')) {
+    mantissa = "0";
+    exponent = 0;
+  } else {
+    // Round the decimal digits half away from zero; a carry may add a leading digit.
+    const bool up = static_cast<size_t>(kept) < mantissa.size() && mantissa[kept] >= '5';
+    mantissa.resize(static_cast<size_t>(kept));
+    int i = kept - 1;
+    for (; up && i >= 0 && mantissa[i] == '9'; --i) mantissa[i] = '0';
+    if (up && i >= 0) ++mantissa[i];
+    if (up && i < 0) {
+      mantissa.insert(0, "1");
+      ++exponent;
+    }
+    if (mantissa.empty()) mantissa = "0";
+  }
+  if (exponent + 1 > precision) {
+    // Too many integer digits for the precision: the locale's fixed format falls back to
+    // scientific notation.
+    std::snprintf(buffer, sizeof buffer, "%.*E", precision - 1, value);
+    return buffer;
+  }
+  // Place the digits around the decimal point: mantissa[0] has weight 10^exponent.
+  std::string integer;
+  std::string fraction;
+  for (int weight = std::max(exponent, 0); weight >= -digits; --weight) {
+    const int index = exponent - weight;
+    const char digit = index >= 0 && static_cast<size_t>(index) < mantissa.size() ? mantissa[index] : '0';
+    (weight >= 0 ? integer : fraction) += digit;
+  }
+  std::string result = std::signbit(value) ? "-" : "";
+  result += integer;
+  if (digits > 0) result += "." + fraction;
+  return result;
+}
+
 std::string FormatWithDot(double value, FloatFormat format, int precision, int digits) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   precision = std::max(1, std::min(precision, 18));
   digits = std::max(0, std::min(digits, 18));
-  char buffer[512];
+  std::string text;
   if (format == FloatFormat::Fixed) {
-    // Round to `precision` significant digits first; too many integer digits fall back to
-    // scientific notation, as the locale's fixed format does.
-    std::snprintf(buffer, sizeof buffer, "%.*e", precision - 1, value);
-    const double rounded = std::strtod(buffer, nullptr);
-    const int exponent = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(std::fabs(rounded))));
-    if (exponent + 1 > precision) {
-      std::snprintf(buffer, sizeof buffer, "%.*E", precision - 1, value);
-    } else {
-      std::snprintf(buffer, sizeof buffer, "%.*f", digits, rounded);
-    }
+    text = FormatFixed(value, precision, digits);
   } else {
+    char buffer[512];
     std::snprintf(buffer, sizeof buffer, "%.*G", precision, value);
+    text = buffer;
   }
-  std::string text = buffer;
   if (text.front() == '-' && !HasNonZeroDigit(text)) text.erase(0, 1);  // never "-0.0"
   return text;
 }

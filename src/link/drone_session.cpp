@@ -30,6 +30,7 @@ void DroneSession::Start() {
 void DroneSession::RequestConfigDump() {
   parts_.link.ConfigText.Clear();
   parts_.link.ConfigRequestPending = true;
+  parts_.log(kLogTcp5559Settings, "T5559i : request for tcp packet set");
 }
 
 void DroneSession::WMNavdataSocket(SocketEvent code) {

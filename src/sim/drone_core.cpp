@@ -35,18 +35,24 @@ void DroneCore::Reset(uint64_t nowMs) {
   TraceStateChanges(nowMs);
 }
 
-void DroneCore::HandleCommandDatagram(std::string_view datagram, uint64_t nowMs) {
+void DroneCore::HandleCommandDatagram(std::string_view datagram, uint64_t nowMs,
+                                      std::optional<uint64_t> arrivedUs) {
   AdvanceTo(nowMs);
-  for (const std::string& line : SplitCommandLines(datagram)) HandleLine(line, nowMs);
+  for (const std::string& line : SplitCommandLines(datagram)) HandleLine(line, nowMs, arrivedUs);
   TraceStateChanges(nowMs);
 }
 
-void DroneCore::HandleLine(const std::string& line, uint64_t nowMs) {
+void DroneCore::HandleLine(const std::string& line, uint64_t nowMs, std::optional<uint64_t> arrivedUs) {
   TraceRecord record(kCommandPort, "command");
   record.Text("line", line);
+  // The arrival goes last, after the verdict.
+  const auto write = [&](TraceRecord& verdict) {
+    if (arrivedUs) verdict.Number("arrived_us", static_cast<int64_t>(*arrivedUs));
+    trace_.Write(nowMs, verdict);
+  };
   AtParseResult parsed = ParseAtLine(line);
   if (!parsed.command) {
-    trace_.Write(nowMs, record.Flag("accepted", false).Text("reason", parsed.error));
+    write(record.Flag("accepted", false).Text("reason", parsed.error));
     return;
   }
   const AtCommand& command = *parsed.command;
@@ -54,13 +60,12 @@ void DroneCore::HandleLine(const std::string& line, uint64_t nowMs) {
     record.Number("seq", *command.seq);
     const uint32_t last = gate_.last();
     if (!gate_.Accept(*command.seq)) {
-      trace_.Write(nowMs, record.Flag("accepted", false)
-                              .Text("reason",
-                                    "sequence number not above the last one (" + std::to_string(last) + ")"));
+      write(record.Flag("accepted", false)
+                .Text("reason", "sequence number not above the last one (" + std::to_string(last) + ")"));
       return;
     }
   }
-  trace_.Write(nowMs, record.Flag("accepted", true));
+  write(record.Flag("accepted", true));
   flight_.OnCommand(nowMs);
   Execute(command, nowMs);
 }

@@ -45,7 +45,10 @@ class DroneCore {
   // the simulator) instead of the flight model; commands are still answered and traced.
   void SetReplay(std::shared_ptr<const FlightReplay> replay) { replay_ = std::move(replay); }
 
-  void HandleCommandDatagram(std::string_view datagram, uint64_t nowMs);
+  // `arrivedUs`, when known, is when the datagram reached the socket (microseconds on the trace's
+  // clock); the trace keeps it beside each line, since `nowMs` is when the loop got to it.
+  void HandleCommandDatagram(std::string_view datagram, uint64_t nowMs,
+                             std::optional<uint64_t> arrivedUs = std::nullopt);
   void AdvanceTo(uint64_t nowMs);
 
   // The telemetry datagram due now; nothing while a silence fault holds or when it is dropped.
@@ -67,7 +70,7 @@ class DroneCore {
     std::string session, profile, application;
   };
 
-  void HandleLine(const std::string& line, uint64_t nowMs);
+  void HandleLine(const std::string& line, uint64_t nowMs, std::optional<uint64_t> arrivedUs);
   void Execute(const AtCommand& command, uint64_t nowMs);
   void ApplyConfig(const std::string& key, const std::string& value, uint64_t nowMs);
   void TraceStateChanges(uint64_t nowMs);

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace ornix::sim {
@@ -41,6 +43,10 @@ uint64_t SimServer::NowMs() const {
 
 bool SimServer::Open(std::string* error) {
   commandFd_ = BindUdp(options_.address, kCommandPort, error);
+  if (commandFd_ >= 0) {
+    const int on = 1;
+    ::setsockopt(commandFd_, SOL_SOCKET, SO_TIMESTAMPNS, &on, sizeof on);
+  }
   if (commandFd_ >= 0) navdataFd_ = BindUdp(options_.address, kNavdataPort, error);
   if (navdataFd_ >= 0) configListenFd_ = ListenTcp(options_.address, kConfigPort, error);
   if (configListenFd_ >= 0) videoListenFd_ = ListenTcp(options_.address, kVideoPort, error);
@@ -196,11 +202,37 @@ void SimServer::ContinueEndlessDump(uint64_t now) {
 
 void SimServer::ReadCommands(uint64_t now) {
   char buffer[65536];
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(timespec))];
   while (true) {
-    const ssize_t n = ::recv(commandFd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    iovec data{buffer, sizeof buffer};
+    msghdr message{};
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    const ssize_t n = ::recvmsg(commandFd_, &message, MSG_DONTWAIT);
     if (n < 0) return;
-    core_.HandleCommandDatagram(std::string_view(buffer, static_cast<size_t>(n)), now);
+    core_.HandleCommandDatagram(std::string_view(buffer, static_cast<size_t>(n)), now, ArrivalUs(message));
   }
+}
+
+std::optional<uint64_t> SimServer::ArrivalUs(msghdr& message) const {
+  // The kernel stamps each datagram with the wall clock as it arrives; moved onto the trace's
+  // clock, it keeps the gaps between datagrams that the loop read in one go.
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c != nullptr; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_TIMESTAMPNS) continue;
+    timespec stamp{};
+    std::memcpy(&stamp, CMSG_DATA(c), sizeof stamp);
+    const auto arrived =
+        std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(stamp.tv_sec) + std::chrono::nanoseconds(stamp.tv_nsec)));
+    const auto age =
+        std::max(std::chrono::system_clock::now() - arrived, std::chrono::system_clock::duration(0));
+    const auto sinceStart = std::chrono::steady_clock::now() - start_ - age;
+    return static_cast<uint64_t>(
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::microseconds>(sinceStart).count()));
+  }
+  return std::nullopt;
 }
 
 void SimServer::ReadWakeUps(uint64_t now) {

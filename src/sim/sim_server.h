@@ -2,6 +2,8 @@
 // The simulator's socket side: one thread that owns the four ports and the drone's brain, waits on
 // all sockets at once, and wakes at the telemetry rate. Nothing else touches the brain.
 
+#include <sys/socket.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -47,6 +49,8 @@ class SimServer {
   void SendDump(uint64_t now);
   void ContinueEndlessDump(uint64_t now);
   void ReadCommands(uint64_t now);
+  // When a received datagram reached the socket, in microseconds since the start.
+  std::optional<uint64_t> ArrivalUs(msghdr& message) const;
   void ReadWakeUps(uint64_t now);
   void AcceptConfig(uint64_t now);
   void AcceptVideo(uint64_t now);

@@ -53,5 +53,15 @@ TEST(FormatFloatText, AlwaysSendsADotButLabelsUseTheUserSeparator) {
   EXPECT_EQ(FormatFloatLocal(0.5, FloatFormat::General, 15, 0, kComma), "0,5");
 }
 
+TEST(FormatFloatLocal, FixedRoundsTheDecimalDigitsWithHalvesAwayFromZero) {
+  const std::tuple<double, int, const char*> cases[] = {
+      {0.5, 0, "1"},       {2.5, 0, "3"},         {-2.5, 0, "-3"},           {0.125, 2, "0.13"},
+      {1.005, 2, "1.00"},  // 1.00499999999999989 in binary
+      {9.996, 2, "10.00"}, {0.7f, 2, "0.70"},     {0.004, 2, "0.00"},        {0.005, 2, "0.01"},
+      {0.0, 2, "0.00"},    {700.0f, 2, "700.00"}, {99999.5, 0, "1.0000E+05"}};
+  for (const auto& [value, digits, expected] : cases)
+    EXPECT_EQ(FormatFloatLocal(value, FloatFormat::Fixed, 5, digits, kDot), expected) << value;
+}
+
 }  // namespace
 }  // namespace ornix

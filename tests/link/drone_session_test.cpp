@@ -170,6 +170,7 @@ TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnables
   session.RequestConfigDump();
   EXPECT_TRUE(link.ConfigRequestPending);
   EXPECT_EQ(link.ConfigText.Text(), "");
+  EXPECT_NE(LogText().find("T5559i : request for tcp packet set\r\n"), std::string::npos);
   ReceiveDump(dump);
   EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"load " + std::to_string(lines), "menus"}));
   clock.Advance(2001);

@@ -1,25 +1,40 @@
 #pragma once
-// A command sender that keeps what it was asked to send, numbered like the channel would.
+// A command sender that keeps what it was asked to send, and when, when given a clock.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/clock.h"
 #include "link/command_sender.h"
 
 namespace ornix::testing {
 
 class RecordingSender final : public CommandSender {
  public:
-  void SendCmd(std::string_view commandTemplate) override { Sent.emplace_back(commandTemplate); }
+  explicit RecordingSender(const Clock* clock = nullptr) : clock_(clock) {}
+
+  void SendCmd(std::string_view commandTemplate) override { Record(std::string(commandTemplate)); }
   // A configuration send is recorded with a "CONFIG: " mark, so tests see which way it went.
   void SendConfigCmd(std::string_view commandTemplate) override {
-    Sent.push_back("CONFIG: " + std::string(commandTemplate));
+    Record("CONFIG: " + std::string(commandTemplate));
   }
-  std::vector<std::string> Take() { return std::exchange(Sent, {}); }
+  std::vector<std::string> Take() {
+    Ticks.clear();
+    return std::exchange(Sent, {});
+  }
 
   std::vector<std::string> Sent;
+  std::vector<uint32_t> Ticks;  // the clock's tick at each send (0 without a clock)
+
+ private:
+  void Record(std::string line) {
+    Sent.push_back(std::move(line));
+    Ticks.push_back(clock_ ? clock_->TickCount() : 0);
+  }
+  const Clock* clock_;
 };
 
 }  // namespace ornix::testing

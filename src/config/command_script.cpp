@@ -1,0 +1,34 @@
+#include "config/command_script.h"
+
+namespace ornix {
+
+void CommandScript::AddCommand(std::string command, uint32_t gapAfterMs) {
+  steps.push_back({std::move(command), nullptr, gapAfterMs});
+}
+
+void CommandScript::AddAction(std::function<void()> action) { steps.push_back({{}, std::move(action), 0}); }
+
+void CommandScriptRunner::Run(CommandScript script) {
+  for (ScriptStep& step : script.steps) pending_.push_back(std::move(step));
+}
+
+std::optional<uint32_t> CommandScriptRunner::Tick() {
+  while (!pending_.empty()) {
+    const uint32_t now = clock_.TickCount();
+    const uint32_t waited = TicksSince(now, lastStepTick_);
+    if (waited < gapAfterLast_) return gapAfterLast_ - waited;
+    ScriptStep step = std::move(pending_.front());
+    pending_.pop_front();
+    lastStepTick_ = now;
+    gapAfterLast_ = step.gapAfterMs;
+    // The action may give this runner a new script (a refresh that sends): it is appended.
+    if (step.action) {
+      step.action();
+    } else {
+      sender_.SendConfigCmd(step.command);
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace ornix

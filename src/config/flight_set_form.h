@@ -1,0 +1,66 @@
+#pragma once
+// The flight settings window: the drone's flight limits on four trackbars, outdoor flight and
+// flight without the shell, the raw configuration dump, OK to send them.
+
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/number_format.h"
+#include "config/config_table.h"
+
+class QCheckBox;
+class QPlainTextEdit;
+class QPushButton;
+class QSlider;
+
+namespace ornix {
+
+class CommandScriptTimer;
+
+class TFlightSetForm : public QWidget {
+  Q_OBJECT
+ public:
+  // `requestConfigDump` asks the drone for its whole configuration again.
+  TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+                 std::function<void()> requestConfigDump, QWidget* parent = nullptr);
+
+  // The load step: the dump's lines into Memo1; then the trackbars and the check boxes from the
+  // table (a trackbar that moves runs its change rule, a check box only takes its state).
+  void ShowDumpLines(const std::vector<std::string>& lines);
+  void ShowFlightSettings();
+
+  // `maximum`, `minimum` and `position` in the shown unit.
+  void SetTrackbarRange(const QString& name, float maximum, float minimum, float position);
+  void SetCheckBox(const QString& name, bool checked);
+
+  // Handlers, named after their controls.
+  void TIaltitude_maxChange(QSlider* trackbar);
+  void CoutdoorClick();
+  void Cflight_without_shellClick();
+  void BShowAllClick();
+  void Button1Click();
+  void SCButton1Click();
+  void SCButton2Click();
+
+ private:
+  void FormCreate();
+  void SetFlightTrackbars();
+
+  ConfigTable& table_;
+  const NumberFormat format_;
+  CommandScriptTimer& scripts_;
+  std::function<void()> requestConfigDump_;
+
+  QWidget* Panel1;
+  QCheckBox* Coutdoor;
+  QCheckBox* Cflight_without_shell;
+  QPushButton* SCButton1;
+  QPushButton* SCButton2;
+  QPushButton* BShowAll;
+  QPushButton* Button1;
+  QPlainTextEdit* Memo1;
+};
+
+}  // namespace ornix

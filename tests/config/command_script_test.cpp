@@ -1,0 +1,92 @@
+#include "config/command_script.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_clock.h"
+#include "support/recording_sender.h"
+
+namespace ornix {
+namespace {
+
+using testing::FakeClock;
+using testing::RecordingSender;
+
+struct CommandScriptTest : ::testing::Test {
+  FakeClock clock{1000};
+  RecordingSender sender{&clock};
+  CommandScriptRunner runner{clock, sender};
+
+  // Ticks the runner as a timer would: at each due time, never earlier.
+  void RunToEnd() {
+    while (const auto next = runner.Tick()) clock.Advance(*next);
+  }
+};
+
+TEST_F(CommandScriptTest, SendsAtOnceThenEachStepAfterTheGapOfTheOneBefore) {
+  CommandScript script;
+  script.AddCommand("A=#", 20);
+  script.AddCommand("B=#", 0);
+  script.AddCommand("C=#", 5);
+  int done = 0;
+  script.AddAction([&] { done = static_cast<int>(clock.TickCount()); });
+  runner.Run(std::move(script));
+
+  EXPECT_EQ(runner.Tick(), 20u);  // A went out at once
+  ASSERT_EQ(sender.Sent.size(), 1u);
+  clock.Advance(19);
+  EXPECT_EQ(runner.Tick(), 1u);  // an early tick sends nothing
+  EXPECT_EQ(sender.Sent.size(), 1u);
+  clock.Advance(1);
+  EXPECT_EQ(runner.Tick(), 5u);  // B and C at 1020, then 5 ms before the action
+  clock.Advance(5);
+  EXPECT_EQ(runner.Tick(), std::nullopt);
+  EXPECT_FALSE(runner.Busy());
+
+  ASSERT_EQ(sender.Sent.size(), 3u);
+  EXPECT_EQ(sender.Sent, (std::vector<std::string>{"CONFIG: A=#", "CONFIG: B=#", "CONFIG: C=#"}));
+  EXPECT_EQ(sender.Ticks[0], 1000u);
+  EXPECT_EQ(sender.Ticks[1], 1020u);
+  EXPECT_EQ(sender.Ticks[2], 1020u);
+  EXPECT_EQ(done, 1025);
+}
+
+TEST_F(CommandScriptTest, ASecondScriptWaitsForTheFirstAndItsLastGap) {
+  CommandScript first;
+  first.AddCommand("first=#", 20);
+  CommandScript second;
+  second.AddCommand("second=#");
+  runner.Run(std::move(first));
+  runner.Tick();
+  clock.Advance(3);
+  runner.Run(std::move(second));
+  RunToEnd();
+  ASSERT_EQ(sender.Sent.size(), 2u);
+  EXPECT_EQ(sender.Sent[1], "CONFIG: second=#");
+  EXPECT_EQ(sender.Ticks[1] - sender.Ticks[0], 20u);
+}
+
+TEST_F(CommandScriptTest, GapsSurviveTheTickCounterWrapping) {
+  clock.Set(0xFFFFFFF0u);
+  CommandScript script;
+  script.AddCommand("A=#", 20);
+  script.AddCommand("B=#");
+  runner.Run(std::move(script));
+  RunToEnd();
+  ASSERT_EQ(sender.Sent.size(), 2u);
+  EXPECT_EQ(sender.Ticks[1], 4u);
+}
+
+TEST_F(CommandScriptTest, AnActionMayStartAnotherScript) {
+  CommandScript script;
+  script.AddAction([&] {
+    CommandScript more;
+    more.AddCommand("more=#");
+    runner.Run(std::move(more));
+  });
+  runner.Run(std::move(script));
+  RunToEnd();
+  EXPECT_EQ(sender.Sent, std::vector<std::string>{"CONFIG: more=#"});
+}
+
+}  // namespace
+}  // namespace ornix
