@@ -17,6 +17,7 @@
 #include "app/debug_form.h"
 #include "app/flight_pad.h"
 #include "app/flight_plot_form.h"
+#include "app/media_controls.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
@@ -149,11 +150,17 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
       vars_.SettingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
+  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.Log,
+                             [this](const QString& message) { ShowError("Video", message); });
 
   FormCreate(std::move(wifiReader));
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+  // A recording in progress is closed while the video it records from still exists.
+  delete Media_;
+  FormDestroy();
+}
 
 void TMainForm::AttachPilotInput(PilotInput& input, QWidget* joyForm) {
   new FlightPad(input, BJ, BB, this);
@@ -461,6 +468,7 @@ void TMainForm::WMVideoSocket(SocketEvent code) {
   if (!result.Error.empty()) ShowError("Error", QString::fromStdString(result.Error));
   if (!result.GraphStarted) return;
   DisplayForm->InitPictureControls();
+  Media_->VideoStarted();
   Video1->setEnabled(true);
   Display1->setEnabled(true);
 }

@@ -32,6 +32,7 @@ class TVideoSetForm;
 class TCustomCMDForm;
 class CommandScriptTimer;
 class TVideoWindow;
+class MediaControls;
 class VideoGraph;
 
 class PilotInput;
@@ -61,6 +62,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   DroneSession& Session() { return session_; }
   QTimer* CmdTimer() const { return PeriodicCmdTimer; }
   TDisplayForm* Display() const { return DisplayForm; }
+  MediaControls* Media() const { return Media_; }
 
   // SessionWindow
   void SetCmdTimerInterval(uint32_t ms) override;
@@ -126,6 +128,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TAboutForm* AboutForm;
   TFlightPlotForm* FlightPlotForm;
   TDisplayForm* DisplayForm;
+  MediaControls* Media_;                // recording, snapshots, full screen
   CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
   TFlightSetForm* FlightSetForm;
   TVideoSetForm* VideoSetForm;

@@ -156,13 +156,17 @@ void TDisplayForm::PrepareOsd() {
 void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi,
                            uint32_t elapsedMs) {
   if (osdBitmap_.isNull()) PrepareOsd();
+  lastFigures_ = {heading, altitude, vx, vy, battery, wifi, elapsedMs};
   const OsdLines lines =
       FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs, osdAlert_);
-  const HandedOsd next{lines, OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
+  const HandedOsd next{lines, osdStatus_,
+                       OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
                        OnScrTransparency->value() / 100.0f};
   if (handed_ == next) return;
   // Lines are painted over the last ones; an alert that goes would leave its letters behind.
-  if (handed_ && handed_->Lines.Second.size() > lines.Second.size()) osdBitmap_.fill(Qt::black);
+  if (handed_ &&
+      (handed_->Lines.Second.size() > lines.Second.size() || handed_->Status.size() > osdStatus_.size()))
+    osdBitmap_.fill(Qt::black);
   {
     // Not cleared first: each line is painted, on its own black background, over the last one.
     QPainter painter(&osdBitmap_);
@@ -176,9 +180,25 @@ void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int batter
       if (!line->empty()) painter.drawText(QPoint(0, top + ascent), QString::fromStdString(*line));
       top += layout_.LineHeight;
     }
+    if (!osdStatus_.empty()) {
+      // After the flight time on the third line, or at its start while control is off.
+      const QString before = lines.Third.empty() ? QString() : QString::fromStdString(lines.Third) + "  ";
+      painter.setPen(Qt::red);
+      painter.drawText(
+          QPoint(QFontMetrics(osdFont_).horizontalAdvance(before), 2 * layout_.LineHeight + ascent),
+          QString::fromStdString(osdStatus_));
+    }
   }
   HandOverlay(next.Where, next.Alpha);
   handed_ = next;
+}
+
+void TDisplayForm::SetOsdStatus(std::string_view status) {
+  if (osdStatus_ == status) return;
+  osdStatus_ = status;
+  if (!OsdVisible) return;
+  const Figures& f = lastFigures_;
+  DrawOsd(f.heading, f.altitude, f.vx, f.vy, f.battery, f.wifi, f.elapsedMs);
 }
 
 void TDisplayForm::HandOverlay(const OsdRect& where, float alpha) {

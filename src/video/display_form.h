@@ -39,6 +39,9 @@ class TDisplayForm : public QDialog {
   void DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi, uint32_t elapsedMs);
   // Text shown after the battery from the next drawing on ("LOW BATTERY"); empty for none.
   void SetOsdAlert(std::string_view alert) { osdAlert_ = alert; }
+  // Red text at the end of the third line ("REC 01:05", a snapshot's confirmation); empty for
+  // none. Drawn at once with the last figures while the panel is shown.
+  void SetOsdStatus(std::string_view status);
   // Ranges and defaults of the four picture trackbars from the running renderer.
   void InitPictureControls();
   // The settings file. Load returns false after reporting a malformed number; Save returns false
@@ -90,12 +93,19 @@ class TDisplayForm : public QDialog {
   // figures: drawing them again would give the same pixels and cost a repaint of the picture.
   struct HandedOsd {
     OsdLines Lines;
+    std::string Status;
     OsdRect Where;
     float Alpha = 0;
     bool operator==(const HandedOsd&) const = default;
   };
   std::optional<HandedOsd> handed_;
   std::string osdAlert_;
+  std::string osdStatus_;
+  struct Figures {
+    int heading = 0, altitude = 0, vx = 0, vy = 0, battery = 0, wifi = 0;
+    uint32_t elapsedMs = 0;
+  };
+  Figures lastFigures_;  // what the panel shows, drawn again when the status changes
 };
 
 }  // namespace ornix

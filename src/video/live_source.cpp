@@ -48,6 +48,8 @@ void LiveSourceOutput::DeliverFrame(const uint8_t* bytes, size_t length, int64_t
     return;
   }
   gst_buffer_fill(buffer, 0, bytes, length);
+  // The recorder takes its own copy and never waits, so the picture is not held up by the disk.
+  if (recorder_) recorder_->DeliverFrame(bytes, length, arrivalNs, keyFrame);
   if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
   // Travels with the frame through the decoder, so the window can tell how old a picture is.
   gst_buffer_add_reference_timestamp_meta(buffer, ArrivalTimeCaps(), static_cast<GstClockTime>(arrivalNs),
@@ -69,6 +71,11 @@ void LiveSourceOutput::SetFormat(const VideoFormat& format) {
 void LiveSourceOutput::SetPlaying(bool playing) {
   std::lock_guard lock(StreamLock);
   playing_ = playing;
+}
+
+void LiveSourceOutput::SetRecorder(std::shared_ptr<FrameSink> recorder) {
+  std::lock_guard lock(StreamLock);
+  recorder_ = std::move(recorder);
 }
 
 TBCH264LiveSource::TBCH264LiveSource(WindowDispatcher& dispatcher, SocketEventHandler onEvent)

@@ -43,6 +43,8 @@ class LiveSourceOutput final : public FrameSink {
   // Window thread: the caps that tell the decoder what comes (after the first frame said it).
   void SetFormat(const VideoFormat& format);
   void SetPlaying(bool playing);
+  // Any thread: a sink that also gets every frame pushed from now on (a recording); null for none.
+  void SetRecorder(std::shared_ptr<FrameSink> recorder);
 
   GstElement* AppSrc() const { return appsrc_; }
   uint64_t DeliveredCount() const { return delivered_; }
@@ -53,6 +55,7 @@ class LiveSourceOutput final : public FrameSink {
   std::mutex StreamLock;
   GstElement* appsrc_;
   bool playing_ = false;
+  std::shared_ptr<FrameSink> recorder_;
   std::atomic<uint64_t> delivered_{0};
   std::atomic<uint64_t> dropped_{0};
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,6 +19,7 @@
 #include "video/gstreamer_init.h"
 #include "video/live_source.h"
 #include "video/picture_convert.h"
+#include "video/picture_snapshot.h"
 #include "video/picture_target.h"
 #include "video/video_decoders.h"
 
@@ -70,12 +72,19 @@ class SinkContext {
     area_ = area;
   }
   uint64_t Decoded() const { return decoded_; }
+  // Any thread: the next decoded picture goes to `request` at its own size.
+  void RequestSnapshot(SnapshotRequest request) {
+    std::lock_guard lock(snapshotLock_);
+    snapshot_ = std::move(request);
+    snapshotWanted_ = true;
+  }
 
   // Streaming thread: the picture fitted into the window's area, posted to the window.
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
     renewal_->PictureOut(arrivalNs);
     const YuvPicture yuv = PlanesOf(frame);
+    if (snapshotWanted_) TakeSnapshot(yuv);
     VideoPicture picture;
     picture.Image = converter_.Convert(yuv, PictureRect(Area(), yuv.Size).size());
     picture.ArrivalNs = arrivalNs;
@@ -101,6 +110,15 @@ class SinkContext {
     std::lock_guard lock(areaLock_);
     return area_;
   }
+  void TakeSnapshot(const YuvPicture& yuv) {
+    std::optional<SnapshotRequest> request;
+    {
+      std::lock_guard lock(snapshotLock_);
+      request.swap(snapshot_);
+      snapshotWanted_ = false;
+    }
+    if (request) SaveSnapshot(yuv, std::move(*request));
+  }
 
   const std::shared_ptr<PictureMailbox> mailbox_;
   const std::shared_ptr<DecoderRenewal> renewal_;
@@ -108,6 +126,9 @@ class SinkContext {
   std::atomic<uint64_t> decoded_{0};
   std::mutex areaLock_;
   QSize area_;  // empty until the window tells it: pictures pass at their own size
+  std::mutex snapshotLock_;
+  std::optional<SnapshotRequest> snapshot_;
+  std::atomic<bool> snapshotWanted_{false};  // spares the lock on every other picture
 };
 
 // Streaming thread: each decoded picture, as soon as it leaves the decoder.
@@ -387,6 +408,24 @@ void VideoGraph::LogStats() {
   }
   if (Running()) log_(kLogTcp5555Video, VideoStatsLine(stats));
 }
+
+bool VideoGraph::RequestSnapshot(SnapshotRequest request) {
+  if (!Running()) return false;
+  current_->sink->RequestSnapshot(std::move(request));
+  return true;
+}
+
+bool VideoGraph::StartRecording(std::shared_ptr<FrameSink> recorder) {
+  if (!Running()) return false;
+  current_->source->Output().SetRecorder(std::move(recorder));
+  return true;
+}
+
+void VideoGraph::StopRecording() {
+  if (current_) current_->source->Output().SetRecorder(nullptr);
+}
+
+VideoFormat VideoGraph::Format() const { return current_ ? current_->source->Format() : VideoFormat{}; }
 
 bool VideoGraph::Running() const { return current_ && current_->running; }
 

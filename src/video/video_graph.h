@@ -9,7 +9,9 @@
 #include <string>
 
 #include "link/socket_event.h"
+#include "video/frame_sink.h"
 #include "video/picture_adjust.h"
+#include "video/picture_snapshot.h"
 #include "video/video_stats.h"
 
 namespace ornix {
@@ -52,6 +54,14 @@ class VideoGraph final : public PictureAdjuster {
   void LogStats();
 
   bool Running() const;
+  VideoFormat Format() const;  // the running stream's
+
+  // The next decoded picture, at its full size, to `request`. False while no video runs.
+  bool RequestSnapshot(SnapshotRequest request);
+  // Every frame the running source accepts from now on also goes to `recorder`, on the reception
+  // thread, until StopRecording or the next video start. False while no video runs.
+  bool StartRecording(std::shared_ptr<FrameSink> recorder);
+  void StopRecording();
   std::string DecoderName() const;  // the decoder element's factory, once the graph is complete
   VideoStats Stats();
 

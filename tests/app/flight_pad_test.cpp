@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -111,6 +112,39 @@ TEST_F(FlightPadTest, AHeldKeyPressesItsPadButtonAndAutoRepeatAddsNothing) {
   Pass(30);
   EXPECT_EQ(input.Device.LastVector().Gaz, 0.5f);
   EXPECT_EQ(Wire().back(), "AT*PCMD_MAG=#,0,0,0,1056964608,0,0,0");
+}
+
+// Full screen is the picture alone, with the panel over it, on the main window itself: the key
+// hook takes the main window's keys, so the pilot keeps flying.
+TEST_F(FlightPadTest, FullScreenHidesStripAndMenuKeepsTheKeysAndEscOrADoubleClickLeavesIt) {
+  form.show();
+  form.activateWindow();  // the menu's shortcuts belong to the active window
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QWidget* strip = form.findChild<QWidget*>("SCPanel1");
+  QTest::keyClick(&form, Qt::Key_F11);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.isFullScreen(); }));
+  EXPECT_FALSE(strip->isVisible());
+  EXPECT_FALSE(form.menuBar()->isVisible());
+
+  Key(&form, QEvent::KeyPress, Qt::Key_Q);
+  EXPECT_TRUE(Button("BJ1")->isDown());
+  Pass(400);
+  Key(&form, QEvent::KeyRelease, Qt::Key_Q);
+  EXPECT_FALSE(Button("BJ1")->isDown());
+  Pass(30);
+  EXPECT_EQ(Wire().back(), "AT*PCMD_MAG=#,0,0,0,1056964608,0,0,0");
+
+  QTest::keyClick(&form, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isFullScreen(); }));
+  EXPECT_TRUE(strip->isVisible());
+  EXPECT_TRUE(form.menuBar()->isVisible());
+
+  QWidget* picture = form.findChild<QWidget*>("VideoWindow1");
+  QTest::mouseDClick(picture, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.isFullScreen(); }));
+  QTest::mouseDClick(picture, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isFullScreen(); }));
+  EXPECT_TRUE(strip->isVisible());
 }
 
 TEST_F(FlightPadTest, AHeldToggleKeyFlipsItsModeOnce) {

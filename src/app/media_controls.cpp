@@ -1,0 +1,227 @@
+#include "app/media_controls.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThreadPool>
+#include <QTimer>
+#include <ctime>
+
+#include "base/debug_log.h"
+#include "video/display_form.h"
+#include "video/media_files.h"
+#include "video/stream_recorder.h"
+#include "video/video_graph.h"
+
+namespace ornix {
+namespace {
+
+// `$variable` when set (as xdg-user-dir reads it), else what the desktop's user-dirs say.
+QString UserFolder(const char* variable, QStandardPaths::StandardLocation location) {
+  QString folder = qEnvironmentVariable(variable);
+  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(location);
+  return QDir(folder).filePath(kMediaSubfolder);
+}
+
+QString NewFilePath(const QString& folder, const char* extension) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return QDir(folder).filePath(QString::fromStdString(MediaFileName(local, extension)));
+}
+
+QAction* MenuItem(QMainWindow& window, const char* name, const QString& caption, const QKeySequence& key) {
+  QAction* action = window.menuBar()->addAction(caption);
+  action->setObjectName(name);
+  action->setShortcut(key);
+  // The window holds it too: a hidden menu bar's shortcuts do not work.
+  window.addAction(action);
+  return action;
+}
+
+}  // namespace
+
+QString RecordingsFolder() { return UserFolder("XDG_VIDEOS_DIR", QStandardPaths::MoviesLocation); }
+QString SnapshotsFolder() { return UserFolder("XDG_PICTURES_DIR", QStandardPaths::PicturesLocation); }
+
+MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph,
+                             TDisplayForm& display, DebugLog& log,
+                             std::function<void(const QString&)> reportError)
+    : QObject(&window),
+      window_(window),
+      picture_(picture),
+      strip_(strip),
+      graph_(graph),
+      display_(display),
+      log_(log),
+      reportError_(std::move(reportError)),
+      title_(window.windowTitle()) {
+  Record1 = MenuItem(window, "Record1", "Record", Qt::Key_F9);
+  Record1->setCheckable(true);
+  Snapshot1 = MenuItem(window, "Snapshot1", "Snapshot", Qt::Key_F8);
+  FullScreen1 = MenuItem(window, "FullScreen1", "Full Screen", Qt::Key_F11);
+  LeaveFullScreen1 = new QAction(&window);
+  LeaveFullScreen1->setObjectName("LeaveFullScreen1");
+  LeaveFullScreen1->setShortcut(Qt::Key_Escape);
+  // Esc belongs to the pilot's key bindings except in full screen.
+  LeaveFullScreen1->setEnabled(false);
+  window.addAction(LeaveFullScreen1);
+  connect(Record1, &QAction::triggered, this, &MediaControls::ToggleRecording);
+  connect(Snapshot1, &QAction::triggered, this, &MediaControls::TakeSnapshot);
+  connect(FullScreen1, &QAction::triggered, this, &MediaControls::ToggleFullScreen);
+  connect(LeaveFullScreen1, &QAction::triggered, this, &MediaControls::LeaveFullScreen);
+
+  recordingClock_ = new QTimer(this);
+  recordingClock_->setInterval(kClockUpdateMs);
+  connect(recordingClock_, &QTimer::timeout, this, &MediaControls::CheckRecording);
+  confirmation_ = new QTimer(this);
+  confirmation_->setSingleShot(true);
+  confirmation_->setInterval(kConfirmationMs);
+  connect(confirmation_, &QTimer::timeout, this, [this] {
+    snapshotText_.clear();
+    ShowStatus();
+  });
+  picture_.installEventFilter(this);
+}
+
+MediaControls::~MediaControls() { StopRecording(); }
+
+QString MediaControls::RecordingPath() const {
+  return recorder_ ? QString::fromStdString(recorder_->Path()) : QString();
+}
+
+void MediaControls::ToggleRecording() {
+  if (Recording())
+    StopRecording();
+  else
+    StartRecording();
+  Record1->setChecked(Recording());
+  ShowStatus();
+}
+
+bool MediaControls::StartRecording() {
+  if (!graph_.Running()) {
+    reportError_("There is no video to record yet.");
+    return false;
+  }
+  const QString folder = RecordingsFolder();
+  if (!QDir().mkpath(folder)) {
+    reportError_("The folder " + folder + " could not be made; nothing is recorded.");
+    return false;
+  }
+  auto recorder = std::make_shared<StreamRecorder>(NewFilePath(folder, "mkv").toStdString(), graph_.Format());
+  if (recorder->Failed()) {
+    reportError_(QString::fromStdString(recorder->Failure()));
+    return false;
+  }
+  graph_.StartRecording(recorder);
+  recorder_ = std::move(recorder);
+  recordingTime_.start();
+  recordingClock_->start();
+  log_(kLogTcp5555Video, "T5555v : recording to " + recorder_->Path());
+  return true;
+}
+
+void MediaControls::StopRecording() {
+  if (!recorder_) return;
+  graph_.StopRecording();
+  recordingClock_->stop();
+  log_(kLogTcp5555Video, "T5555v : recording stopped, " + std::to_string(recorder_->FramesWritten()) +
+                             " frames in " + recorder_->Path());
+  // The queued frames are written and the file closed off the window thread.
+  QThreadPool::globalInstance()->start([recorder = std::move(recorder_)] { recorder->Finish(); });
+  recorder_.reset();
+}
+
+void MediaControls::CheckRecording() {
+  if (recorder_ && recorder_->Failed()) {
+    const QString reason = QString::fromStdString(recorder_->Failure());
+    const QString path = QString::fromStdString(recorder_->Path());
+    StopRecording();
+    Record1->setChecked(false);
+    reportError_(reason + "\nThe recording stopped; the video goes on. What was recorded is in " + path);
+  }
+  ShowStatus();
+}
+
+void MediaControls::VideoStarted() {
+  if (!Recording()) return;
+  StopRecording();
+  StartRecording();
+  Record1->setChecked(Recording());
+  ShowStatus();
+}
+
+void MediaControls::TakeSnapshot() {
+  QPointer<MediaControls> self(this);
+  const bool requested =
+      graph_.RequestSnapshot({NewFilePath(SnapshotsFolder(), "png"), [self](const SnapshotResult& r) {
+                                // Pool thread: the window hears of it on its own.
+                                QMetaObject::invokeMethod(
+                                    QCoreApplication::instance(),
+                                    [self, r] {
+                                      if (self) self->SnapshotFinished(r);
+                                    },
+                                    Qt::QueuedConnection);
+                              }});
+  if (!requested) reportError_("There is no picture to save yet.");
+}
+
+void MediaControls::SnapshotFinished(const SnapshotResult& result) {
+  if (!result.Saved) {
+    reportError_(result.Error);
+    return;
+  }
+  log_(kLogTcp5555Video, "T5555v : snapshot saved to " + result.Path.toStdString());
+  snapshotText_ = "SNAPSHOT SAVED";
+  confirmation_->start();
+  ShowStatus();
+}
+
+void MediaControls::ShowStatus() {
+  QString status =
+      Recording() ? QString::fromStdString(RecordingClockText(recordingTime_.elapsed())) : QString();
+  if (!snapshotText_.isEmpty()) status += (status.isEmpty() ? "" : "  ") + snapshotText_;
+  display_.SetOsdStatus(status.toStdString());
+  // The title says it too, for when the panel is off.
+  window_.setWindowTitle(status.isEmpty() ? title_ : title_ + " - " + status);
+}
+
+void MediaControls::ToggleFullScreen() {
+  if (window_.isFullScreen()) {
+    LeaveFullScreen();
+    return;
+  }
+  wasMaximized_ = window_.isMaximized();
+  window_.menuBar()->hide();
+  strip_.hide();
+  LeaveFullScreen1->setEnabled(true);
+  window_.showFullScreen();
+}
+
+void MediaControls::LeaveFullScreen() {
+  if (!window_.isFullScreen()) return;
+  LeaveFullScreen1->setEnabled(false);
+  window_.menuBar()->show();
+  strip_.show();
+  if (wasMaximized_)
+    window_.showMaximized();
+  else
+    window_.showNormal();
+}
+
+bool MediaControls::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == &picture_ && event->type() == QEvent::MouseButtonDblClick) {
+    ToggleFullScreen();
+    return true;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ornix

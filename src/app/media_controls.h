@@ -1,0 +1,87 @@
+#pragma once
+// What the pilot keeps of a flight and how the picture is watched: recording the live stream
+// (F9), snapshots of the picture (F8), and full screen (F11 or a double-click on the picture, Esc
+// leaves). Menu items of the main window; their shortcuts are the window's too, so they work in
+// full screen with the menu hidden.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "video/picture_snapshot.h"
+
+class QAction;
+class QMainWindow;
+class QTimer;
+class QWidget;
+
+namespace ornix {
+
+class DebugLog;
+class StreamRecorder;
+class TDisplayForm;
+class VideoGraph;
+
+// The user's videos and pictures folders (XDG), each with the program's sub-folder.
+QString RecordingsFolder();
+QString SnapshotsFolder();
+
+class MediaControls final : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kClockUpdateMs = 250;
+  static constexpr int kConfirmationMs = 2000;
+
+  // `picture` is the video widget (double-click toggles full screen); `strip` is hidden in full
+  // screen with the menu bar. `reportError` shows a message without stopping anything.
+  MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph,
+                TDisplayForm& display, DebugLog& log, std::function<void(const QString&)> reportError);
+  ~MediaControls() override;
+
+  void ToggleRecording();
+  void TakeSnapshot();
+  void ToggleFullScreen();
+  void LeaveFullScreen();
+  // After each video start: a recording in progress goes on in a new file, as the stream (its
+  // codec) may have changed.
+  void VideoStarted();
+
+  bool Recording() const { return recorder_ != nullptr; }
+  QString RecordingPath() const;
+
+  QAction* Record1;
+  QAction* Snapshot1;
+  QAction* FullScreen1;
+  QAction* LeaveFullScreen1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  bool StartRecording();
+  void StopRecording();
+  void CheckRecording();
+  void SnapshotFinished(const SnapshotResult& result);
+  void ShowStatus();
+
+  QMainWindow& window_;
+  QWidget& picture_;
+  QWidget& strip_;
+  VideoGraph& graph_;
+  TDisplayForm& display_;
+  DebugLog& log_;
+  std::function<void(const QString&)> reportError_;
+  const QString title_;
+
+  std::shared_ptr<StreamRecorder> recorder_;
+  QElapsedTimer recordingTime_;
+  QTimer* recordingClock_;
+  QString snapshotText_;  // the confirmation while it is shown
+  QTimer* confirmation_;
+  bool wasMaximized_ = false;
+};
+
+}  // namespace ornix

@@ -1,0 +1,60 @@
+#include "video/picture_snapshot.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThreadPool>
+#include <memory>
+
+namespace ornix {
+namespace {
+
+// A picture's planes with memory of their own.
+struct OwnedPicture {
+  std::vector<uint8_t> Bytes[3];
+  YuvPicture View;
+
+  explicit OwnedPicture(const YuvPicture& picture) : View(picture) {
+    const int rows[3] = {picture.Size.height(), (picture.Size.height() + 1) / 2,
+                         (picture.Size.height() + 1) / 2};
+    for (int plane = 0; plane < 3; ++plane) {
+      const size_t length = static_cast<size_t>(picture.Strides[plane]) * static_cast<size_t>(rows[plane]);
+      Bytes[plane].assign(picture.Planes[plane], picture.Planes[plane] + length);
+      View.Planes[plane] = Bytes[plane].data();
+    }
+  }
+};
+
+// Under its name only once complete: a viewer watching the folder never opens half a picture.
+bool SaveWhole(const QImage& image, const QString& path) {
+  QSaveFile file(path);
+  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+}
+
+SnapshotResult Save(const YuvPicture& picture, const QString& path) {
+  SnapshotResult result{false, path, {}};
+  PictureConverter converter;
+  const QImage image = converter.Convert(picture, QSize());
+  if (image.isNull()) {
+    result.Error = "The picture could not be converted";
+  } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    result.Error = "The folder " + QFileInfo(path).absolutePath() + " could not be made";
+  } else if (!SaveWhole(image, path)) {
+    result.Error = "The file " + path + " could not be written";
+  } else {
+    result.Saved = true;
+  }
+  return result;
+}
+
+}  // namespace
+
+void SaveSnapshot(const YuvPicture& picture, SnapshotRequest request) {
+  auto copy = std::make_shared<OwnedPicture>(picture);
+  QThreadPool::globalInstance()->start([copy, request = std::move(request)] {
+    const SnapshotResult result = Save(copy->View, request.Path);
+    if (request.Done) request.Done(result);
+  });
+}
+
+}  // namespace ornix

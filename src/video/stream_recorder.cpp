@@ -1,0 +1,147 @@
+#include "video/stream_recorder.h"
+
+#include <gst/app/gstappsrc.h>
+#include <gst/gst.h>
+
+#include <cstring>
+
+#include "video/frame_latency.h"
+#include "video/gstreamer_init.h"
+#include "video/video_decoders.h"
+
+namespace ornix {
+
+namespace {
+
+// A killed program leaves a file that plays: the muxer writes no index to go back for and
+// closes a cluster every second, the file is written without a buffer of its own (what the muxer
+// has written is in the kernel's hands), so only the frame in flight is lost.
+constexpr guint64 kClusterNs = GST_SECOND;
+constexpr int kFileSinkUnbuffered = 2;
+
+GstElement* Make(const char* factory) {
+  GstElement* element = gst_element_factory_make(factory, nullptr);
+  if (element) gst_object_ref_sink(element);
+  return element;
+}
+
+}  // namespace
+
+struct StreamRecorder::Pipeline {
+  GstElement* pipeline = nullptr;
+  GstElement* appsrc = nullptr;
+
+  ~Pipeline() {
+    if (!pipeline) return;
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  }
+};
+
+StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& format)
+    : path_(path), pipeline_(std::make_unique<Pipeline>()) {
+  InitGStreamer();
+  GstElement* src = Make("appsrc");
+  GstElement* parse = Make(format.IsMpeg4() ? "mpeg4videoparse" : "h264parse");
+  GstElement* mux = Make("matroskamux");
+  GstElement* file = Make("filesink");
+  GstElement* chain[] = {src, parse, mux, file};
+  bool complete = true;
+  for (GstElement* element : chain) complete = complete && element;
+  if (complete) {
+    pipeline_->pipeline = gst_pipeline_new(nullptr);
+    gst_object_ref_sink(pipeline_->pipeline);
+    for (GstElement* element : chain) gst_bin_add(GST_BIN(pipeline_->pipeline), element);
+    pipeline_->appsrc = src;
+    // Nothing here waits for a clock: the file takes the frames as fast as the disk does.
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline_->pipeline), nullptr);
+    GstCaps* caps = StreamCaps(format);
+    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "block", TRUE, "max-bytes",
+                 static_cast<guint64>(kQueueBytes), nullptr);
+    gst_caps_unref(caps);
+    g_object_set(mux, "streamable", TRUE, "max-cluster-duration", static_cast<gint64>(kClusterNs), nullptr);
+    g_object_set(file, "location", path.c_str(), "buffer-mode", kFileSinkUnbuffered, "sync", FALSE, "async",
+                 FALSE, nullptr);
+    complete = gst_element_link_many(src, parse, mux, file, nullptr);
+  }
+  for (GstElement* element : chain)
+    if (element) gst_object_unref(element);  // the bin holds them now, or they go
+  if (!complete) {
+    Fail("The recording could not be set up (appsrc, parser, matroskamux or filesink missing)");
+    return;
+  }
+  if (gst_element_set_state(pipeline_->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+    Fail("The file " + path + " could not be opened for writing");
+    return;
+  }
+  writer_ = std::thread([this] { WriteFrames(); });
+}
+
+StreamRecorder::~StreamRecorder() { Finish(); }
+
+void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length) {
+  DeliverFrame(bytes, length, SteadyNowNs(), true);
+}
+
+void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) {
+  if (failed_ || length == 0) return;
+  const std::optional<int64_t> timestamp = timeline_.Admit(arrivalNs, keyFrame);
+  if (!timestamp) return;
+  RecordedFrame frame{std::vector<uint8_t>(bytes, bytes + length), *timestamp, keyFrame};
+  if (!queue_.Offer(std::move(frame))) Fail("The disk does not keep up with the video");
+}
+
+void StreamRecorder::Finish() {
+  queue_.Close();
+  if (writer_.joinable()) writer_.join();
+  pipeline_.reset();
+}
+
+std::string StreamRecorder::Failure() const {
+  std::lock_guard lock(failureLock_);
+  return failure_;
+}
+
+void StreamRecorder::Fail(const std::string& reason) {
+  {
+    std::lock_guard lock(failureLock_);
+    if (failure_.empty()) failure_ = reason;
+  }
+  failed_ = true;
+  queue_.Abandon();
+}
+
+// Writer thread: each frame into the pipeline; a refused frame (the file failed) ends the
+// recording with the pipeline's own error. At the end, the stream is closed so the muxer writes
+// what it holds.
+void StreamRecorder::WriteFrames() {
+  GstAppSrc* src = GST_APP_SRC(pipeline_->appsrc);
+  while (std::optional<RecordedFrame> frame = queue_.Next()) {
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, frame->Bytes.size(), nullptr);
+    gst_buffer_fill(buffer, 0, frame->Bytes.data(), frame->Bytes.size());
+    GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(frame->TimestampNs);
+    if (!frame->KeyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+    if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK) break;
+    ++written_;
+    GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
+    GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+    gst_object_unref(bus);
+    if (!error) continue;
+    GError* reason = nullptr;
+    gst_message_parse_error(error, &reason, nullptr);
+    Fail(std::string("The recording stopped: ") +
+         (reason ? reason->message : "the file could not be written"));
+    g_clear_error(&reason);
+    gst_message_unref(error);
+    break;
+  }
+  gst_app_src_end_of_stream(src);
+  // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
+  GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
+  GstMessage* end = gst_bus_timed_pop_filtered(
+      bus, failed_ ? 0 : 2 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  if (end) gst_message_unref(end);
+  gst_object_unref(bus);
+}
+
+}  // namespace ornix

@@ -1,0 +1,63 @@
+#pragma once
+// Records the live stream to a Matroska file as it was received, without decoding: the frames the
+// reception thread delivers go over a bounded queue to a writer thread of the recorder's own,
+// which feeds a parser, the muxer and the file. Reception never waits for the disk.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "video/frame_sink.h"
+#include "video/recording_queue.h"
+#include "video/recording_timeline.h"
+
+namespace ornix {
+
+class StreamRecorder final : public FrameSink {
+ public:
+  // About two seconds of the drone's largest stream: more waiting means the disk cannot keep up.
+  static constexpr size_t kQueueBytes = 4 * 1024 * 1024;
+
+  // Opens `path` for a stream of `format` and starts the writer thread. Failed() tells whether
+  // it could.
+  StreamRecorder(const std::string& path, const VideoFormat& format);
+  // Finishes the file with what has been queued (see Finish).
+  ~StreamRecorder() override;
+  StreamRecorder(const StreamRecorder&) = delete;
+  StreamRecorder& operator=(const StreamRecorder&) = delete;
+
+  // Reception thread: queued from the first key frame on, stamped with its arrival time.
+  void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) override;
+  void DeliverFrame(const uint8_t* bytes, size_t length) override;
+
+  // Takes no more frames, writes those queued and closes the file; waits for the writer thread.
+  void Finish();
+
+  // Any thread. Why the recording stopped by itself (the file could not be written, or the disk
+  // did not keep up); empty while it is fine. Frames delivered after a failure are dropped.
+  std::string Failure() const;
+  bool Failed() const { return failed_; }
+  const std::string& Path() const { return path_; }
+  // Frames handed to the muxer so far.
+  uint64_t FramesWritten() const { return written_; }
+
+ private:
+  struct Pipeline;
+  void Fail(const std::string& reason);
+  void WriteFrames();
+
+  const std::string path_;
+  std::unique_ptr<Pipeline> pipeline_;
+  RecordingQueue queue_{kQueueBytes};
+  RecordingTimeline timeline_;  // reception thread only
+  std::atomic<bool> failed_{false};
+  mutable std::mutex failureLock_;
+  std::string failure_;
+  std::atomic<uint64_t> written_{0};
+  std::thread writer_;
+};
+
+}  // namespace ornix

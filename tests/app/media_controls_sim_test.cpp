@@ -1,0 +1,137 @@
+// Recording and snapshots from the main window flying the simulator's replay of the captured
+// stream: F8 saves the picture at its decoded size, F9 starts and stops a recording whose file
+// plays every frame the recorder took, the panel and the title say what happens.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+#include "app/main_form.h"
+#include "app/media_controls.h"
+#include "app/qt_window_dispatcher.h"
+#include "app/types_and_vars.h"
+#include "link/posix_link_sockets.h"
+#include "recorded_file.h"
+#include "sim/simulator.h"
+#include "support/fixtures.h"
+#include "video/display_form.h"
+
+namespace ornix {
+namespace {
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Each test flies a simulator of its own address, so the tests run in parallel.
+class MediaControlsSimTest : public ::testing::Test {
+ protected:
+  explicit MediaControlsSimTest(const char* drone) : drone_(drone) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    qputenv("XDG_VIDEOS_DIR", folder.filePath("Videos").toUtf8());
+    qputenv("XDG_PICTURES_DIR", folder.filePath("Pictures").toUtf8());
+    sim::SimOptions options;
+    options.address = drone_;
+    options.videoFile = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.pave";
+    simulator = std::make_unique<sim::Simulator>(options);
+    std::string error;
+    ASSERT_TRUE(simulator->Start(&error)) << error;
+    ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
+    form = std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+    form->show();
+    form->activateWindow();  // the menu's shortcuts belong to the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    // The picture controls come with the running video.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->findChild<QAction*>("Display1")->isEnabled(); }, 10000));
+  }
+  void TearDown() override {
+    form.reset();
+    QThreadPool::globalInstance()->waitForDone();
+    if (simulator) simulator->Stop();
+  }
+  DroneEndpoints Drone() const {
+    DroneEndpoints endpoints;
+    endpoints.Host = drone_;
+    return endpoints;
+  }
+  QStringList Files(const char* kind, const char* pattern) {
+    return QDir(folder.filePath(kind) + "/ornix-flight").entryList({pattern}, QDir::Files);
+  }
+
+  const std::string drone_;
+  QTemporaryDir folder;
+  const std::string log = folder.filePath("video.log").toStdString();
+  std::unique_ptr<sim::Simulator> simulator;
+  SystemClock clock;
+  SystemSleeper sleeper;
+  TypesAndVars vars{clock, sleeper, NumberFormat{}, Drone(), folder.path().toStdString()};
+  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  std::unique_ptr<TMainForm> form;
+};
+
+struct SnapshotSimTest : MediaControlsSimTest {
+  SnapshotSimTest() : MediaControlsSimTest("127.0.13.1") {}
+};
+struct RecordingSimTest : MediaControlsSimTest {
+  RecordingSimTest() : MediaControlsSimTest("127.0.13.2") {}
+};
+
+TEST_F(SnapshotSimTest, F8SavesThePictureAtItsDecodedSizeAndConfirmsIt) {
+  QTest::keyClick(form.get(), Qt::Key_F8);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle().contains("SNAPSHOT SAVED"); }, 10000));
+  ASSERT_EQ(Files("Pictures", "*.png").size(), 1);
+  const QString saved = folder.filePath("Pictures") + "/ornix-flight/" + Files("Pictures", "*.png").front();
+  EXPECT_TRUE(std::regex_match(saved.toStdString(),
+                               std::regex(R"(.*/ornix-flight_\d{4}(-\d\d){2}_\d\d(-\d\d){2}\.png)")));
+  // The window shows it smaller; the file has the stream's own pixels.
+  EXPECT_EQ(QImage(saved).size(), QSize(640, 360));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle() == "Ornix PC flight"; }, 5000));
+}
+
+TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEveryFrameTaken) {
+  form->Display()->findChild<QAbstractButton*>("ChShowInd")->click();  // the panel on
+  QTest::keyClick(form.get(), Qt::Key_F9);
+  ASSERT_TRUE(form->Media()->Recording());
+  EXPECT_TRUE(form->findChild<QAction*>("Record1")->isChecked());
+  const std::string path = form->Media()->RecordingPath().toStdString();
+  EXPECT_EQ(Files("Videos", "*.mkv").size(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle() == "Ornix PC flight - REC 00:02"; }, 10000))
+      << form->windowTitle().toStdString();
+  // The panel carries the clock in red.
+  const QImage panel = form->Display()->OsdBitmap();
+  bool red = false;
+  for (int y = 0; y < panel.height() && !red; ++y)
+    for (int x = 0; x < panel.width() && !red; ++x) red = panel.pixelColor(x, y) == QColor(Qt::red);
+  EXPECT_TRUE(red);
+
+  QTest::keyClick(form.get(), Qt::Key_F9);
+  EXPECT_FALSE(form->Media()->Recording());
+  EXPECT_EQ(form->windowTitle(), "Ornix PC flight");
+  QThreadPool::globalInstance()->waitForDone();  // the file is closed off the window thread
+  std::smatch stopped;
+  const std::string text = ReadFile(log);
+  ASSERT_TRUE(std::regex_search(text, stopped, std::regex(R"(recording stopped, (\d+) frames in (\S+))")))
+      << text;
+  EXPECT_EQ(stopped[2].str(), path);
+  const uint64_t taken = std::stoull(stopped[1].str());
+  EXPECT_GE(taken, 30u);  // two seconds of a 30 frames per second stream, give or take a key frame
+  const testing::PlayedFile played = testing::PlayFile(path);
+  EXPECT_EQ(played.Error, "");
+  EXPECT_EQ(played.Frames, taken);
+}
+
+}  // namespace
+}  // namespace ornix

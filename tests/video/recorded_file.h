@@ -1,0 +1,28 @@
+#pragma once
+// The recording tests' two ends: the captured stream's frames as reception delivers them, and
+// what a player makes of a recorded file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace ornix::testing {
+
+struct CapturedFrame {
+  std::string Bytes;
+  bool KeyFrame = false;
+};
+
+// The frames of the captured 517-frame H.264 stream, in order.
+std::vector<CapturedFrame> CapturedH264Frames();
+
+struct PlayedFile {
+  uint64_t Frames = 0;     // pictures decoded
+  uint64_t LastPtsNs = 0;  // the last picture's time in the file
+  std::string Error;       // what the player reported, empty when it played to the end
+};
+
+// Demuxes and decodes the whole file as fast as it can.
+PlayedFile PlayFile(const std::string& path);
+
+}  // namespace ornix::testing

@@ -1,0 +1,143 @@
+// The recording against a real muxer and file: every frame received is in the file at its time,
+// a file whose writer was killed still plays, and a file that cannot be written stops the
+// recording with a reason.
+#include "video/stream_recorder.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "recorded_file.h"
+
+extern char** environ;
+
+namespace ornix {
+namespace {
+
+using testing::CapturedFrame;
+using testing::CapturedH264Frames;
+using testing::PlayedFile;
+using testing::PlayFile;
+
+constexpr int64_t kFrameNs = 33'333'333;  // the drone's 30 frames per second
+
+VideoFormat Captured360p() {
+  VideoFormat format;
+  format.VideoWidth = 640;
+  format.VideoHeight = 360;
+  return format;
+}
+
+void Deliver(StreamRecorder& recorder, const CapturedFrame& frame, int64_t arrivalNs) {
+  recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.Bytes.data()), frame.Bytes.size(), arrivalNs,
+                        frame.KeyFrame);
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Thirty seconds of the drone's stream, recorded faster than real time with the arrival times of
+// real time: the captured stream over and over, after two predicted frames that cannot start a file.
+TEST(StreamRecorderTest, ThirtySecondsOfTheStreamPlayBackFrameForFrameAtTheirArrivalTimes) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("thirty.mkv").toStdString();
+  const std::vector<CapturedFrame> frames = CapturedH264Frames();
+  ASSERT_EQ(frames.size(), 517u);
+  ASSERT_TRUE(frames[0].KeyFrame);
+  constexpr size_t kRecorded = 900;
+  {
+    StreamRecorder recorder(path, Captured360p());
+    ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
+    Deliver(recorder, frames[1], 0);
+    Deliver(recorder, frames[2], kFrameNs);
+    const int64_t start = 2 * kFrameNs;
+    for (size_t i = 0; i < kRecorded; ++i) {
+      // Faster than the drone, never faster than the disk: the queue would call that a slow disk.
+      ASSERT_TRUE(WaitFor([&] { return i < recorder.FramesWritten() + 200; }));
+      Deliver(recorder, frames[i % frames.size()], start + static_cast<int64_t>(i) * kFrameNs);
+    }
+    recorder.Finish();
+    EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
+    EXPECT_EQ(recorder.FramesWritten(), kRecorded);
+  }
+  const PlayedFile played = PlayFile(path);
+  EXPECT_EQ(played.Error, "");
+  EXPECT_EQ(played.Frames, kRecorded);
+  // Millisecond time stamps in the file.
+  EXPECT_NEAR(static_cast<double>(played.LastPtsNs), static_cast<double>((kRecorded - 1) * kFrameNs), 1e6);
+}
+
+TEST(StreamRecorderTest, AFileThatCannotBeOpenedFailsAtOnceAndTakesNoFrames) {
+  StreamRecorder recorder("/nonexistent/folder/x.mkv", Captured360p());
+  EXPECT_TRUE(recorder.Failed());
+  EXPECT_NE(recorder.Failure(), "");
+  Deliver(recorder, CapturedH264Frames()[0], 0);
+  recorder.Finish();
+  EXPECT_EQ(recorder.FramesWritten(), 0u);
+}
+
+TEST(StreamRecorderTest, AFullDiskStopsTheRecordingWithItsReason) {
+  StreamRecorder recorder("/dev/full", Captured360p());
+  ASSERT_FALSE(recorder.Failed()) << "a full disk takes the file but not its bytes";
+  const std::vector<CapturedFrame> frames = CapturedH264Frames();
+  size_t delivered = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    if (delivered < frames.size())
+      Deliver(recorder, frames[delivered], static_cast<int64_t>(delivered) * kFrameNs);
+    ++delivered;
+    return recorder.Failed();
+  }));
+  EXPECT_NE(recorder.Failure().find("space"), std::string::npos) << recorder.Failure();
+  const uint64_t written = recorder.FramesWritten();
+  Deliver(recorder, frames[0], static_cast<int64_t>(delivered) * kFrameNs);
+  recorder.Finish();
+  EXPECT_EQ(recorder.FramesWritten(), written);
+}
+
+// The writer is a program of its own, killed without warning once its frames are in the file.
+TEST(StreamRecorderTest, AFileWhoseWriterWasKilledPlaysUpToTheLastFrameWritten) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("killed.mkv").toStdString();
+  const std::string writer = ORNIX_BINARY_DIR "/tests/video/recording_writer";
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const char* argv[] = {writer.c_str(), path.c_str(), "100", nullptr};
+  pid_t child = 0;
+  ASSERT_EQ(posix_spawn(&child, writer.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  FILE* lines = fdopen(out[0], "r");
+  unsigned written = 0;
+  const bool told = std::fscanf(lines, "written %u", &written) == 1;
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::fclose(lines);
+  ASSERT_TRUE(told);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_EQ(written, 100u);
+
+  const PlayedFile played = PlayFile(path);
+  EXPECT_EQ(played.Error, "");
+  EXPECT_EQ(played.Frames, written);
+}
+
+}  // namespace
+}  // namespace ornix
