@@ -1,6 +1,8 @@
 // Video benchmarks: arrival-to-screen latency of the live video (the captured 360p stream replayed
 // at its own pace, and a synthetic 720p H.264 stream), CPU time per frame of the whole video path
-// against a plain decode of the same payloads, frames lost, and peak memory. Prints figures.
+// against a plain decode of the same payloads, frames lost, and peak memory; and the captured
+// stream once more with a snapshot every half second, whose pictures must not be held up by more
+// than a frame interval. Prints figures.
 //
 // The plain decode that the program is compared with is fed at the stream's own pace and runs
 // alongside the program, so that both decode under the same conditions: on this kind of machine
@@ -21,8 +23,11 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +46,7 @@
 #include "video/encoded_stream.h"
 #include "video/frame_latency.h"
 #include "video/frame_streams.h"
+#include "video/picture_snapshot.h"
 #include "video/video_graph.h"
 #include "video/video_window.h"
 
@@ -156,6 +162,8 @@ struct Result {
   double plainStartupMs = 0;                            // median of five 1-frame runs
   std::map<std::string, std::vector<double>> threadMs;  // per round, threads that did work
   std::vector<double> pageFaults;                       // per frame, per round
+  int snapshotEveryMs = 0;                              // 0: no snapshots
+  uint64_t snapshotsSaved = 0;                          // summed over the rounds
 };
 
 // One replay of `framedPath` through the whole video path, with a plain decode of the same
@@ -189,7 +197,21 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
                         if (code == SOCK_DISCONNECTED) QTimer::singleShot(300, &loop, &QEventLoop::quit);
                       });
     QTimer::singleShot(120s, &loop, &QEventLoop::quit);
+    // Snapshots as a pilot might take them, into a folder of their own, each overwriting the last.
+    std::atomic<uint64_t> saved{0};
+    QTimer snapshots;
+    snapshots.setInterval(result.snapshotEveryMs);
+    QObject::connect(&snapshots, &QTimer::timeout, [&] {
+      graph.RequestSnapshot(
+          {QDir::temp().filePath("ornix-bench-snapshot.png"), [&saved](const SnapshotResult& r) {
+             if (r.Saved) ++saved;
+           }});
+    });
+    if (result.snapshotEveryMs > 0) snapshots.start();
     loop.exec();
+    snapshots.stop();
+    QThreadPool::globalInstance()->waitForDone();
+    result.snapshotsSaved += saved;
     const VideoStats stats = graph.Stats();
     result.delivered += stats.Delivered;
     result.decoded += stats.Decoded;
@@ -210,8 +232,9 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
 }
 
 Result Measure(const char* self, const std::string& framedPath, const std::string& payloadPath, int fixedMs,
-               int rounds, TVideoWindow& window, DebugLog& log) {
+               int rounds, TVideoWindow& window, DebugLog& log, int snapshotEveryMs = 0) {
   Result result;
+  result.snapshotEveryMs = snapshotEveryMs;
   const std::string stream = ReadFile(framedPath);
   result.frames = testing::WalkChain(stream).size();
   result.rounds = rounds;
@@ -243,6 +266,9 @@ void Print(const char* name, const Result& r, double medianTarget) {
   std::printf("  CPU per frame by thread:");
   for (const auto& [threadName, ms] : r.threadMs) std::printf(" %s %.2f ms;", threadName.c_str(), Median(ms));
   std::printf("\n  page faults per frame: %.1f\n", Median(r.pageFaults));
+  if (r.snapshotEveryMs > 0)
+    std::printf("  snapshots saved at full size: %llu (one every %d ms)\n",
+                static_cast<unsigned long long>(r.snapshotsSaved), r.snapshotEveryMs);
 }
 
 }  // namespace
@@ -276,11 +302,19 @@ int main(int argc, char** argv) {
       std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.payloads.h264";
   const Result replay = Measure(argv[0], captured, capturedPayloads, 0, kRounds, window, log);
   const Result hd = Measure(argv[0], synthetic, syntheticPayloads, 33, kRounds, window, log);
+  const Result snapshots = Measure(argv[0], captured, capturedPayloads, 0, kRounds, window, log, 500);
 
   std::printf("Video benchmarks (window %dx%d, %u cores)\n", window.width(), window.height(),
               std::thread::hardware_concurrency());
   Print("Captured stream, 640x360 H.264, 517 frames at its own pace", replay, 4);
   Print("Synthetic 1280x720 H.264 (x264 zerolatency, 4 Mbit/s), 300 frames at 30/s", hd, 8);
+  Print("Captured stream with a snapshot every 500 ms", snapshots, 4);
+  std::printf(
+      "  worst picture held up beyond the median while snapshots are taken: %.2f ms (one frame "
+      "interval: %.1f ms; without snapshots %.2f ms)\n",
+      Percentile(snapshots.latenciesMs, 100) - Percentile(snapshots.latenciesMs, 50),
+      MeanFrameIntervalUs(ReadFile(captured)) / 1000.0,
+      Percentile(replay.latenciesMs, 100) - Percentile(replay.latenciesMs, 50));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("Peak memory with video running: %.1f MB (target < 250)\n",

@@ -8,6 +8,9 @@
 // Frames and CPU are read in step: whenever the program writes its once-a-second statistics line
 // (pictures decoded so far), its CPU time is read from /proc. The simulator is a process of its
 // own and does not count.
+//
+// Each round runs twice, without and with recording the video (--record): recording must add
+// under a tenth to the CPU per frame and nothing to the latency.
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -74,12 +77,14 @@ struct Round {
 };
 
 Round MeasureRound(const std::string& folder, const std::string& captured, const std::string& payloads,
-                   size_t frames, int intervalUs, double plainStartupMs) {
+                   size_t frames, int intervalUs, double plainStartupMs, bool record) {
   const std::string log = folder + "/debug.log";
   std::filesystem::remove(log);
   const pid_t sim = Spawn({ORNIX_SIM, "--address", kDrone, "--video", captured}, STDERR_FILENO);
-  const pid_t program = Spawn(
-      {ORNIX_FLIGHT, "--drone", kDrone, "--settings-dir", folder, "--log", log, "--log-channels", "16"});
+  std::vector<std::string> command = {
+      ORNIX_FLIGHT, "--drone", kDrone, "--settings-dir", folder, "--log", log, "--log-channels", "16"};
+  if (record) command.push_back("--record");
+  const pid_t program = Spawn(command);
   std::this_thread::sleep_for(kWarmUp);
 
   Round round;
@@ -121,15 +126,21 @@ int main() {
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/onscreendisp.ini") << "Show=1\r\n";  // the panel over the picture
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  setenv("XDG_VIDEOS_DIR", (folder + "/videos").c_str(), 1);  // the recordings
 
   const std::string stream = ReadFile(captured);
   const size_t frames = testing::WalkChain(stream).size();
   const int intervalUs = MeanFrameIntervalUs(stream);
   const double startupMs = PlainDecodeStartupMs(payloads);
-  std::vector<Round> rounds;
-  for (int i = 0; i < kRounds; ++i)
-    rounds.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs));
+  std::vector<Round> rounds, recording;
+  for (int i = 0; i < kRounds; ++i) {
+    rounds.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs, false));
+    recording.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs, true));
+  }
   const double backToBackMs = BackToBackMsPerFrame(payloads, startupMs, frames);
+  size_t recordings = 0;
+  for (const auto& file : std::filesystem::recursive_directory_iterator(folder + "/videos"))
+    recordings += file.path().extension() == ".mkv" && file.file_size() > 0;
   std::filesystem::remove_all(folder);
 
   std::vector<double> program, paced, rate, latency, peak;
@@ -140,6 +151,13 @@ int main() {
     peak.push_back(round.peakMb);
     latency.insert(latency.end(), round.latencyMs.begin(), round.latencyMs.end());
   }
+  std::vector<double> recordingMs, recordingRatio, recordingLatency;
+  for (size_t i = 0; i < recording.size(); ++i) {
+    recordingMs.push_back(recording[i].programMs);
+    recordingRatio.push_back(recording[i].programMs / rounds[i].programMs);
+    recordingLatency.insert(recordingLatency.end(), recording[i].latencyMs.begin(),
+                            recording[i].latencyMs.end());
+  }
   std::printf("ornix-flight flying ornix-sim replaying the captured 640x360 H.264 stream, %d rounds\n",
               kRounds);
   std::printf("  pictures decoded per second: %.1f (the stream: %.1f)\n", Median(rate), 1e6 / intervalUs);
@@ -148,5 +166,10 @@ int main() {
   std::printf("  CPU per frame (plain start-up of %.0f ms left out):\n", startupMs);
   PrintCpuComparison("whole program with video running", program, paced, backToBackMs);
   std::printf("  peak memory of the program: %.1f MB (target < 250)\n", Median(peak));
+  std::printf("  recording the video (%zu files written):\n", recordings);
+  std::printf("    CPU per frame %.3f ms against %.3f ms not recording: ratio %.3f (target < 1.10)\n",
+              Median(recordingMs), Median(program), Median(recordingRatio));
+  std::printf("    latency median %.2f ms against %.2f ms not recording: %+.2f ms (target within 0.5 ms)\n",
+              Median(recordingLatency), Median(latency), Median(recordingLatency) - Median(latency));
   return 0;
 }

@@ -43,6 +43,8 @@ std::string UsageText() {
          "  --battery-warning PERCENT\n"
          "                        warn below this battery level, 1..100 (default 20); the drone's own\n"
          "                        low-battery flag warns too, and below 10 the warning stays on\n"
+         "  --record              record the live video from its start, as F9 does, to the videos\n"
+         "                        folder's ornix-flight sub-folder\n"
          "  --help                show this help and exit\n"
          "  --version             show the version and exit\n"
          "\n"
@@ -70,6 +72,8 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       options.version = true;
     } else if (arg == "--simulate") {
       options.simulate = true;
+    } else if (arg == "--record") {
+      options.record = true;
     } else if (arg == "--drone") {
       if (!needsValue(value)) return {std::nullopt, "ornix-flight: --drone needs an address"};
       if (!IsDottedIPv4(value))

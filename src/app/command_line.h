@@ -17,6 +17,7 @@ struct CommandLineOptions {
   std::string logFile;      // empty: no log until the Debug window starts one
   uint8_t logChannels = 31;
   uint32_t batteryWarningPercent = kBatteryWarningDefaultPercent;
+  bool record = false;  // record the video from its start
   bool help = false;
   bool version = false;
 };

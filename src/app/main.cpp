@@ -8,6 +8,7 @@
 
 #include "app/command_line.h"
 #include "app/main_form.h"
+#include "app/media_controls.h"
 #include "app/program_flight_status.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/settings_folder.h"
@@ -61,6 +62,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   }
   ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
   ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
+  if (options.record) MainForm.Media()->RecordFromVideoStart();
 
   // Pilot input: the first joystick, the keyboard and the pad, run by one timer.
   ornix::SdlJoystick joystick;

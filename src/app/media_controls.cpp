@@ -151,7 +151,8 @@ void MediaControls::CheckRecording() {
 }
 
 void MediaControls::VideoStarted() {
-  if (!Recording()) return;
+  if (!Recording() && !recordOnStart_) return;
+  recordOnStart_ = false;
   StopRecording();
   StartRecording();
   Record1->setChecked(Recording());

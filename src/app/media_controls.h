@@ -46,8 +46,10 @@ class MediaControls final : public QObject {
   void ToggleFullScreen();
   void LeaveFullScreen();
   // After each video start: a recording in progress goes on in a new file, as the stream (its
-  // codec) may have changed.
+  // codec) may have changed; one asked for from the start begins.
   void VideoStarted();
+  // The recording starts by itself as soon as the video runs.
+  void RecordFromVideoStart() { recordOnStart_ = true; }
 
   bool Recording() const { return recorder_ != nullptr; }
   QString RecordingPath() const;
@@ -82,6 +84,7 @@ class MediaControls final : public QObject {
   QString snapshotText_;  // the confirmation while it is shown
   QTimer* confirmation_;
   bool wasMaximized_ = false;
+  bool recordOnStart_ = false;
 };
 
 }  // namespace ornix

@@ -10,18 +10,20 @@ TEST(CommandLine, DefaultsFlyTheDroneAtItsFixedAddressWithoutALog) {
   ASSERT_TRUE(result.options);
   EXPECT_EQ(result.options->droneHost, "192.168.1.1");
   EXPECT_FALSE(result.options->simulate);
+  EXPECT_FALSE(result.options->record);
   EXPECT_TRUE(result.options->logFile.empty());
 }
 
 TEST(CommandLine, ReadsEveryOption) {
   const auto result = ParseCommandLine({"--drone", "127.0.6.1", "--settings-dir", "/tmp", "--log", "x.log",
-                                        "--log-channels", "6", "--battery-warning", "35"});
+                                        "--log-channels", "6", "--battery-warning", "35", "--record"});
   ASSERT_TRUE(result.options) << result.error;
   EXPECT_EQ(result.options->droneHost, "127.0.6.1");
   EXPECT_EQ(result.options->settingsDir, "/tmp");
   EXPECT_EQ(result.options->logFile, "x.log");
   EXPECT_EQ(result.options->logChannels, 6);
   EXPECT_EQ(result.options->batteryWarningPercent, 35u);
+  EXPECT_TRUE(result.options->record);
 
   const auto logOnly = ParseCommandLine({"--log", "x.log"});
   ASSERT_TRUE(logOnly.options);

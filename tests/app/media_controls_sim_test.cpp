@@ -6,13 +6,12 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
-#include <fstream>
 #include <regex>
-#include <sstream>
 
 #include "app/main_form.h"
 #include "app/media_controls.h"
@@ -26,13 +25,6 @@
 
 namespace ornix {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // Each test flies a simulator of its own address, so the tests run in parallel.
 class MediaControlsSimTest : public ::testing::Test {
@@ -122,7 +114,9 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   EXPECT_EQ(form->windowTitle(), "Ornix PC flight");
   QThreadPool::globalInstance()->waitForDone();  // the file is closed off the window thread
   std::smatch stopped;
-  const std::string text = ReadFile(log);
+  QFile logFile(QString::fromStdString(log));
+  ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+  const std::string text = logFile.readAll().toStdString();
   ASSERT_TRUE(std::regex_search(text, stopped, std::regex(R"(recording stopped, (\d+) frames in (\S+))")))
       << text;
   EXPECT_EQ(stopped[2].str(), path);
