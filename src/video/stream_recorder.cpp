@@ -19,6 +19,19 @@ namespace {
 constexpr guint64 kClusterNs = GST_SECOND;
 constexpr int kFileSinkUnbuffered = 2;
 
+// Streaming threads: a write error (a full disk, a removed drive) ends the recording at once,
+// with the file's own reason.
+GstBusSyncReply StopOnError(GstBus*, GstMessage* message, gpointer data) {
+  if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return GST_BUS_PASS;
+  GError* error = nullptr;
+  gst_message_parse_error(message, &error, nullptr);
+  static_cast<StreamRecorder*>(data)->Fail(std::string("The recording stopped: ") +
+                                           (error ? error->message : "the file could not be written"));
+  g_clear_error(&error);
+  gst_message_unref(message);
+  return GST_BUS_DROP;
+}
+
 GstElement* Make(const char* factory) {
   GstElement* element = gst_element_factory_make(factory, nullptr);
   if (element) gst_object_ref_sink(element);
@@ -55,9 +68,12 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     pipeline_->appsrc = src;
     // Nothing here waits for a clock: the file takes the frames as fast as the disk does.
     gst_pipeline_use_clock(GST_PIPELINE(pipeline_->pipeline), nullptr);
+    GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
+    gst_bus_set_sync_handler(bus, StopOnError, this, nullptr);
+    gst_object_unref(bus);
     GstCaps* caps = StreamCaps(format);
-    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "block", TRUE, "max-bytes",
-                 static_cast<guint64>(kQueueBytes), nullptr);
+    g_object_set(src, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "block", FALSE, "max-bytes",
+                 static_cast<guint64>(0), nullptr);
     gst_caps_unref(caps);
     g_object_set(mux, "streamable", TRUE, "max-cluster-duration", static_cast<gint64>(kClusterNs), nullptr);
     g_object_set(file, "location", path.c_str(), "buffer-mode", kFileSinkUnbuffered, "sync", FALSE, "async",
@@ -111,35 +127,30 @@ void StreamRecorder::Fail(const std::string& reason) {
   queue_.Abandon();
 }
 
-// Writer thread: each frame into the pipeline; a refused frame (the file failed) ends the
-// recording with the pipeline's own error. At the end, the stream is closed so the muxer writes
-// what it holds.
+// Writer thread: each frame into the pipeline, which never blocks; the pipeline's own queue
+// growing past the bound means the file takes the frames slower than they come. At the end the
+// stream is closed so the muxer writes what it holds.
 void StreamRecorder::WriteFrames() {
   GstAppSrc* src = GST_APP_SRC(pipeline_->appsrc);
   while (std::optional<RecordedFrame> frame = queue_.Next()) {
+    if (gst_app_src_get_current_level_bytes(src) > kQueueBytes) {
+      Fail("The disk does not keep up with the video");
+      break;
+    }
     GstBuffer* buffer = gst_buffer_new_allocate(nullptr, frame->Bytes.size(), nullptr);
     gst_buffer_fill(buffer, 0, frame->Bytes.data(), frame->Bytes.size());
     GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(frame->TimestampNs);
     if (!frame->KeyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-    if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK) break;
+    if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK) {
+      Fail("The recording stopped: the file could not be written");
+      break;
+    }
     ++written_;
-    GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
-    GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
-    gst_object_unref(bus);
-    if (!error) continue;
-    GError* reason = nullptr;
-    gst_message_parse_error(error, &reason, nullptr);
-    Fail(std::string("The recording stopped: ") +
-         (reason ? reason->message : "the file could not be written"));
-    g_clear_error(&reason);
-    gst_message_unref(error);
-    break;
   }
   gst_app_src_end_of_stream(src);
   // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
   GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(
-      bus, failed_ ? 0 : 2 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+  GstMessage* end = gst_bus_timed_pop_filtered(bus, failed_ ? 0 : 2 * GST_SECOND, GST_MESSAGE_EOS);
   if (end) gst_message_unref(end);
   gst_object_unref(bus);
 }

@@ -44,9 +44,11 @@ class StreamRecorder final : public FrameSink {
   // Frames handed to the muxer so far.
   uint64_t FramesWritten() const { return written_; }
 
+  // Any thread: the recording ends with `reason`; frames still queued are dropped.
+  void Fail(const std::string& reason);
+
  private:
   struct Pipeline;
-  void Fail(const std::string& reason);
   void WriteFrames();
 
   const std::string path_;

@@ -3,9 +3,11 @@
 // recording with a reason.
 #include "video/stream_recorder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -105,6 +107,35 @@ TEST(StreamRecorderTest, AFullDiskStopsTheRecordingWithItsReason) {
   Deliver(recorder, frames[0], static_cast<int64_t>(delivered) * kFrameNs);
   recorder.Finish();
   EXPECT_EQ(recorder.FramesWritten(), written);
+}
+
+// A named pipe that nobody reads is a disk that takes nothing more once its buffer is full.
+TEST(StreamRecorderTest, ADiskThatDoesNotKeepUpStopsTheRecordingWhileFramesKeepComing) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("stuck.mkv").toStdString();
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  StreamRecorder recorder(path, Captured360p());
+  ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
+  const std::vector<CapturedFrame> frames = CapturedH264Frames();
+  size_t delivered = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    for (int i = 0; i < 10; ++i, ++delivered)
+      Deliver(recorder, frames[delivered % frames.size()], static_cast<int64_t>(delivered) * kFrameNs);
+    return recorder.Failed();
+  }));
+  EXPECT_EQ(recorder.Failure(), "The disk does not keep up with the video");
+
+  // The disk comes back: what was taken is written and the file closes.
+  std::thread drain([reader] {
+    char bytes[65536];
+    for (ssize_t n; (n = read(reader, bytes, sizeof bytes)) != 0;)
+      if (n < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  recorder.Finish();
+  drain.join();
+  close(reader);
 }
 
 // The writer is a program of its own, killed without warning once its frames are in the file.
