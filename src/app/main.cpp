@@ -59,14 +59,15 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       return 2;
     }
   }
-  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
-  ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
-
-  // Pilot input: the first joystick, the keyboard and the pad, run by one timer.
+  // Pilot input: the first joystick, the keyboard and the pad, run by one timer. It outlives the
+  // main window, whose pad and key hook hold on to it.
   ornix::SdlJoystick joystick;
   ornix::DesktopScreenSaver screenSaver;
   ornix::ProgramFlightStatus flightStatus(vars);
   ornix::PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, format, flightStatus, screenSaver);
+
+  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
+  ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
   ornix::TJoyForm JoyForm(input, settings + "/" + ornix::kDefaultJoystickFile, format, &MainForm);
   MainForm.AttachPilotInput(input, &JoyForm);
   ornix::PilotInputTimer inputTimer(input);
