@@ -89,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(cutAssembler.GarbageBytes() == wholeAssembler.GarbageBytes());
   Check(cutAssembler.PendingBytes() == wholeAssembler.PendingBytes());
   const ornix::VideoReceptionCounts counts = cutGate.Counts();
-  Check(counts.Received == cut.Frames.size() && counts.Delivered + counts.GapDropped == counts.Received);
+  Check(counts.Received == cut.Frames.size() &&
+        counts.Delivered + counts.GapDropped + counts.BadSize == counts.Received);
   Check(counts.Delivered == wholeGate.Counts().Delivered);
 
   cutAssembler.DiscardPartial();

@@ -31,7 +31,6 @@
 #include "video/osd.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
-#include "video/video_stats.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -131,9 +130,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(PeriodicCmdTimer, &QTimer::timeout, this, &TMainForm::PeriodicCmdTimerTimer);
   VideoStatsTimer = new QTimer(this);
   VideoStatsTimer->setInterval(1000);
-  connect(VideoStatsTimer, &QTimer::timeout, this, [this] {
-    if (videoGraph_->Running()) vars_.Log(kLogTcp5555Video, VideoStatsLine(videoGraph_->Stats()));
-  });
+  connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
   VideoStatsTimer->start();
   BatteryBlinkTimer = new QTimer(this);
   BatteryBlinkTimer->setInterval(kBatteryBlinkMs);

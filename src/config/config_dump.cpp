@@ -1,5 +1,7 @@
 #include "config/config_dump.h"
 
+#include <cstdio>
+
 namespace ornix {
 namespace {
 
@@ -26,11 +28,40 @@ std::optional<std::string_view> KeyOf(std::string_view line) {
   return std::nullopt;
 }
 
+// A value as the pilot can read it: printable ASCII as is, any other byte as \xHH (a NUL would
+// cut the message short, control characters would garble it), and at most kShownValueBytes of it.
+std::string ShownValue(std::string_view value) {
+  constexpr size_t kShownValueBytes = 80;
+  std::string shown;
+  for (const char c : value.substr(0, kShownValueBytes)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
+      shown += c;
+      continue;
+    }
+    char escaped[5];
+    std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+    shown += escaped;
+  }
+  if (value.size() > kShownValueBytes) shown += "...";
+  return shown;
+}
+
 }  // namespace
 
 std::string DescribeConfigError(const ConfigParseError& error) {
-  return "'" + error.value + "' is not a valid value for " + error.key + " (line " +
+  return "'" + ShownValue(error.value) + "' is not a valid value for " + error.key + " (line " +
          std::to_string(error.line + 1) + " of the drone configuration)";
+}
+
+ConfigTextAccumulator::Appended ConfigTextAccumulator::Append(std::string_view chunk) {
+  if (full_) return Appended::Dropped;
+  if (text_.size() + chunk.size() > kMaxLength) {
+    full_ = true;
+    return Appended::FirstDropped;
+  }
+  text_.append(chunk);
+  return Appended::Yes;
 }
 
 ConfigDump ParseConfigDump(std::string_view text, ConfigTable& table, const NumberFormat& numberFormat) {

@@ -60,8 +60,19 @@ void DroneSession::WMConfigSocket(SocketEvent code) {
   log(kLogTcp5559Settings, "T5559i : string received");
   ConfigTextAccumulator& text = parts_.link.ConfigText;
   if (text.Text().empty()) configErrorReported_ = false;  // the first chunk of a new dump
-  text.Append(parts_.link.ConfigSocket->Text());
-  log(kLogTcp5559Settings, "T5559i : " + text.Text());
+  const std::string& chunk = parts_.link.ConfigSocket->Text();
+  switch (text.Append(chunk)) {
+    case ConfigTextAccumulator::Appended::Yes:
+      break;
+    case ConfigTextAccumulator::Appended::FirstDropped:
+      log(kLogTcp5559Settings,
+          "T5559i : configuration text longer than " + std::to_string(ConfigTextAccumulator::kMaxLength) +
+              " bytes: the rest is dropped until the next request, what was read is kept");
+      return;
+    case ConfigTextAccumulator::Appended::Dropped:
+      return;
+  }
+  log(kLogTcp5559Settings, "T5559i : " + std::string(text.LogText(chunk)));
   if (text.ReadyToParse()) ApplyConfigDump(text.Text());
 }
 

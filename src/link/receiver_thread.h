@@ -33,6 +33,7 @@ class ReceiverCore {
   // sent; the current socket is shut down so that a blocked connect or receive returns.
   void Cancel();
 
+  bool Cancelled() const { return cancelled_; }
   // Receiver thread. Waits `duration` unless cancelled first; false once cancelled.
   bool Pause(std::chrono::milliseconds duration);
   // Receiver thread. Hands `event` to the window thread and waits until it has been handled or

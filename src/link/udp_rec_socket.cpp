@@ -40,7 +40,11 @@ void TMyUDPSocket::RunThread(State& s) {
       // MSG_TRUNC reports a datagram's full length: one longer than the buffer is skipped rather
       // than handed over cut short, which would look like a whole datagram to the decoder.
       const long n = ReceiveChunk(fd, s.Buffer, sizeof s.Buffer, MSG_TRUNC);
-      if (n <= 0) break;
+      if (n < 0) break;
+      // An empty datagram is still a datagram: UDP has no end of connection to signal. The zero
+      // that a socket shut down by cancellation returns is told apart by the cancellation.
+      if (n == 0 && s.Cancelled()) return;
+      if (n == 0) continue;
       if (static_cast<size_t>(n) > sizeof s.Buffer) continue;
       s.Stream.assign(s.Buffer, s.Buffer + n);
       if (!s.Hand(SOCK_DATA)) return;

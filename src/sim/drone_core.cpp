@@ -186,6 +186,12 @@ std::optional<std::string> DroneCore::NextTelemetry(uint64_t nowMs) {
                             .Number("sequence", telemetrySequence_));
     return std::nullopt;
   }
+  if (faults_.emptyNavdataPercent > 0 && percent(random_) < faults_.emptyNavdataPercent) {
+    trace_.Write(nowMs, TraceRecord(kNavdataPort, "fault")
+                            .Text("fault", "empty-navdata")
+                            .Number("sequence", telemetrySequence_));
+    return std::string();
+  }
   if (faults_.garbageNavdataPercent > 0 && percent(random_) < faults_.garbageNavdataPercent) {
     std::string garbage = Garbage();
     trace_.Write(nowMs, TraceRecord(kNavdataPort, "fault")
@@ -216,8 +222,11 @@ bool DroneCore::TakeDumpRequest() { return std::exchange(dumpRequested_, false);
 
 std::optional<std::string> DroneCore::DumpText() const {
   if (faults_.configNever) return std::nullopt;
-  const std::string dump = config_.Dump();
-  return faults_.configShort ? ShortDump(dump) : dump;
+  std::string dump = config_.Dump();
+  if (faults_.configShort) dump = ShortDump(dump);
+  // A value no ground station can convert, of bytes a message must not show raw.
+  if (faults_.configBinary) dump.insert(0, std::string("control:altitude_max = 12\0\x07\x1b[2J\xff\r\n", 34));
+  return dump;
 }
 
 DroneSnapshot DroneCore::Snapshot() const {

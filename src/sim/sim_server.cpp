@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -77,6 +78,7 @@ int SimServer::PollTimeoutMs(uint64_t now) const {
     wake = std::min(wake, double(faults_.restartsAt[nextRestart_]));
   if (nextTcpReset_ < faults_.tcpResetsAt.size())
     wake = std::min(wake, double(faults_.tcpResetsAt[nextTcpReset_]));
+  if (endlessSinceMs_) wake = std::min(wake, double(now + kEndlessDumpPeriodMs));
   return std::clamp(static_cast<int>(std::ceil(wake - static_cast<double>(now))), 0, 1000);
 }
 
@@ -118,6 +120,7 @@ void SimServer::ServeOnce(int stopFd, bool* stop) {
     trace_.Write(now, TraceRecord(kConfigPort, "disconnect")
                           .Number("connections", static_cast<int64_t>(configPeers_.size())));
   if (core_.TakeDumpRequest()) SendDump(now);
+  if (endlessSinceMs_) ContinueEndlessDump(now);
   video_.SetSnapshot(core_.Snapshot());
 }
 
@@ -138,6 +141,8 @@ void SimServer::Reboot(int stopFd, bool* stop) {
   CloseAll();
   video_.Reboot();
   core_.Reset(now);
+  endlessSinceMs_.reset();
+  endlessLines_ = 0;
   uint64_t waitMs = kRebootMs;
   while (true) {
     if (Readable(stopFd, static_cast<int>(waitMs))) {
@@ -173,6 +178,26 @@ void SimServer::SendDump(uint64_t now) {
   trace_.Write(now, TraceRecord(kConfigPort, "dump")
                         .Number("bytes", static_cast<int64_t>(dump->size()))
                         .Number("connections", static_cast<int64_t>(connections)));
+  if (faults_.configEndless && !endlessSinceMs_) {
+    trace_.Write(now, TraceRecord(kConfigPort, "fault").Text("fault", "config-endless"));
+    endlessSinceMs_ = now;
+  }
+}
+
+// Lines that look like a dump's, at a steady rate, for as long as the simulator runs.
+void SimServer::ContinueEndlessDump(uint64_t now) {
+  static constexpr size_t kLineBytes = 40;  // "general:endless_0000000001 = 0123456789\n"
+  const uint64_t due =
+      static_cast<uint64_t>(static_cast<double>(now - *endlessSinceMs_) * kEndlessDumpBytesPerMs) /
+      kLineBytes;
+  std::string lines;
+  char line[kLineBytes + 1];
+  for (; endlessLines_ < due; ++endlessLines_) {
+    std::snprintf(line, sizeof line, "general:endless_%010llu = 0123456789\n",
+                  static_cast<unsigned long long>(endlessLines_ % 10000000000ULL));
+    lines += line;
+  }
+  if (!lines.empty()) configPeers_.QueueToAll(lines);
 }
 
 void SimServer::ReadCommands(uint64_t now) {

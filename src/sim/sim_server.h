@@ -21,7 +21,9 @@ namespace ornix::sim {
 class SimServer {
  public:
   static constexpr double kTelemetryPeriodMs = 1000.0 / 15.0;
-  static constexpr uint64_t kRebootMs = 1000;  // how long a rebooting drone stays away
+  static constexpr uint64_t kRebootMs = 1000;            // how long a rebooting drone stays away
+  static constexpr double kEndlessDumpBytesPerMs = 100;  // config-endless: 100 kB/s
+  static constexpr int kEndlessDumpPeriodMs = 10;
 
   SimServer(const SimOptions& options, const FaultPlan& faults, SimTrace& trace,
             std::chrono::steady_clock::time_point start, VideoStreamer& video);
@@ -45,6 +47,7 @@ class SimServer {
   void Reboot(int stopFd, bool* stop);
   void SendTelemetry(uint64_t now);
   void SendDump(uint64_t now);
+  void ContinueEndlessDump(uint64_t now);
   void ReadCommands(uint64_t now);
   // When a received datagram reached the socket, in microseconds since the start.
   std::optional<uint64_t> ArrivalUs(msghdr& message) const;
@@ -65,6 +68,9 @@ class SimServer {
   sockaddr_in target_{};
   double nextTelemetryMs_ = 0;
   size_t nextRestart_ = 0, nextTcpReset_ = 0;
+  // config-endless: when the dump began going on, and how many of its lines were queued since.
+  std::optional<uint64_t> endlessSinceMs_;
+  uint64_t endlessLines_ = 0;
 };
 
 }  // namespace ornix::sim

@@ -43,6 +43,18 @@ std::vector<std::string> FrameWriteCutter::Cut(std::string frame) {
   return pieces;
 }
 
+void ScramblePayload(std::string& frame, std::mt19937& random) {
+  if (frame.size() < 8) return;
+  const size_t headerSize =
+      static_cast<uint8_t>(frame[6]) | static_cast<size_t>(static_cast<uint8_t>(frame[7])) << 8;
+  if (headerSize >= frame.size()) return;
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (size_t i = headerSize; i < frame.size(); ++i) frame[i] = static_cast<char>(byte(random));
+  static constexpr char kNalBytes[] = {0x65, 0x41, 0x01, 0x25, 0x21, 0x67, 0x68};
+  if (frame.size() - headerSize < 5 || byte(random) % 2) return;
+  frame.replace(headerSize, 5, std::string("\0\0\0\1", 4) + kNalBytes[byte(random) % std::size(kNalBytes)]);
+}
+
 VideoStreamer::VideoStreamer(const FaultPlan& faults, SimTrace& trace, uint32_t seed,
                              std::chrono::steady_clock::time_point start,
                              std::shared_ptr<const CapturedStream> replay)
@@ -50,7 +62,8 @@ VideoStreamer::VideoStreamer(const FaultPlan& faults, SimTrace& trace, uint32_t 
       trace_(trace),
       start_(start),
       replay_(std::move(replay)),
-      cutter_(faults.splitFrames, faults.mergeFrames, seed + 1) {}
+      cutter_(faults.splitFrames, faults.mergeFrames, seed + 1),
+      random_(seed + 2) {}
 
 VideoStreamer::~VideoStreamer() {
   Stop();
@@ -187,6 +200,14 @@ void VideoStreamer::ProduceFrame(double nowMs) {
     else
       MakeTestFrame(&frame);
   }
+  const bool scramble = faults_.RandomPayloads(static_cast<uint64_t>(nowMs));
+  if (scramble != tracedRandomPayloads_) {
+    tracedRandomPayloads_ = scramble;
+    trace_.Write(static_cast<uint64_t>(nowMs),
+                 TraceRecord(kVideoPort, "fault")
+                     .Text("fault", scramble ? "random-payloads-start" : "random-payloads-end"));
+  }
+  if (scramble && !frame.empty()) ScramblePayload(frame, random_);
   if (!frame.empty()) {
     double due = nowMs;
     for (std::string& piece : cutter_.Cut(std::move(frame))) {

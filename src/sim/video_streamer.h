@@ -41,6 +41,11 @@ class FrameWriteCutter {
   std::string heldBack_;
 };
 
+// random-payloads: the frame keeps its header (size, number, type), its payload becomes random
+// bytes, half the time behind an H.264 start code and a slice or parameter-set byte, so a
+// decoder takes it for a damaged picture rather than skipping it.
+void ScramblePayload(std::string& frame, std::mt19937& random);
+
 class VideoStreamer {
  public:
   static constexpr double kFramePeriodMs = 1000.0 / VideoEncoder::kFramesPerSecond;
@@ -88,6 +93,8 @@ class VideoStreamer {
   TcpPeers peers_{256 * 1024};
   DroneSnapshot snapshot_;
   FrameWriteCutter cutter_;
+  std::mt19937 random_;
+  bool tracedRandomPayloads_ = false;
   std::unique_ptr<VideoEncoder> encoder_;
   std::unique_ptr<TestPicture> picture_;
   int encoderCodec_ = 0;

@@ -13,11 +13,18 @@ VideoFormat FormatOf(const FrameHeader& header) {
   return format;
 }
 
+bool UsableSide(uint16_t side) { return side > 0 && side <= FrameGate::kMaxPictureSide; }
+
 }  // namespace
 
 FrameGate::Decision FrameGate::Admit(const FrameHeader& header) {
   Decision decision;
   received_.fetch_add(1, std::memory_order_relaxed);
+  if (!UsableSide(header.Width) || !UsableSide(header.Height)) {
+    lastBadSize_.store(uint32_t{header.Width} << 16 | header.Height, std::memory_order_relaxed);
+    badSize_.fetch_add(1, std::memory_order_relaxed);
+    return decision;
+  }
   if (FirstFrame()) {
     {
       std::lock_guard lock(formatMutex_);
@@ -49,6 +56,9 @@ VideoReceptionCounts FrameGate::Counts() const {
   counts.Delivered = delivered_.load(std::memory_order_relaxed);
   counts.GapDropped = gapDropped_.load(std::memory_order_relaxed);
   counts.GarbageBytes = garbage_.load(std::memory_order_relaxed);
+  counts.BadSize = badSize_.load(std::memory_order_relaxed);
+  const uint32_t packed = lastBadSize_.load(std::memory_order_relaxed);
+  counts.LastBadSize = {static_cast<uint16_t>(packed >> 16), static_cast<uint16_t>(packed & 0xFFFF)};
   return counts;
 }
 

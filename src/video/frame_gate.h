@@ -11,12 +11,20 @@
 
 namespace ornix {
 
+// A picture size as a frame header declares it.
+struct PictureSize {
+  uint16_t Width = 0;
+  uint16_t Height = 0;
+};
+
 // Counts since the source started.
 struct VideoReceptionCounts {
   uint64_t Received = 0;      // complete frames
   uint64_t Delivered = 0;     // frames passed on
   uint64_t GapDropped = 0;    // predicted frames dropped because their predecessor was not passed on
   uint64_t GarbageBytes = 0;  // bytes that ended up in no complete frame
+  uint64_t BadSize = 0;       // frames skipped for a picture size no drone sends (a damaged header)
+  PictureSize LastBadSize;    // as the last of them declared it
 };
 
 // Used by the reception thread; Format, LastFrameNumber and Counts may be read from any thread.
@@ -27,9 +35,16 @@ class FrameGate {
     bool Deliver = false;
   };
 
-  // A frame is passed on when it follows the last one passed on, or when it does not depend on
-  // its predecessor (any type but predicted). A predicted frame after a gap would decode into a
-  // smeared picture, so it is dropped, and so is every predicted frame until the chain restarts.
+  // The largest picture side a drone sends, with room to spare; no decoder here takes more.
+  static constexpr uint16_t kMaxPictureSide = 4096;
+
+  // A frame whose picture size is zero or above kMaxPictureSide has a damaged header: it is
+  // skipped (and counted) before anything else, so it never sets the stream's format and never
+  // reaches the decoder, which would wait for a picture it cannot make.
+  // Any other frame is passed on when it follows the last one passed on, or when it does not
+  // depend on its predecessor (any type but predicted). A predicted frame after a gap would
+  // decode into a smeared picture, so it is dropped, and so is every predicted frame until the
+  // chain restarts.
   Decision Admit(const FrameHeader& header);
 
   void SetGarbageBytes(uint64_t total) { garbage_.store(total, std::memory_order_relaxed); }
@@ -48,6 +63,8 @@ class FrameGate {
   std::atomic<uint64_t> delivered_{0};
   std::atomic<uint64_t> gapDropped_{0};
   std::atomic<uint64_t> garbage_{0};
+  std::atomic<uint64_t> badSize_{0};
+  std::atomic<uint32_t> lastBadSize_{0};  // width in the high half, height in the low half
 };
 
 }  // namespace ornix

@@ -23,9 +23,12 @@ class FrameSink {
   virtual ~FrameSink() = default;
   virtual void DeliverFrame(const uint8_t* bytes, size_t length) = 0;
   // `arrivalNs`: the steady clock (nanoseconds since its epoch) when the frame's last byte was
-  // read. Reception calls this one; a sink that measures latency overrides it.
-  virtual void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs) {
+  // read. `keyFrame`: the frame does not depend on the one before it (any type but predicted), so
+  // a decoder can start on it. Reception calls this one; a sink that measures latency or renews
+  // its decoder overrides it.
+  virtual void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) {
     (void)arrivalNs;
+    (void)keyFrame;
     DeliverFrame(bytes, length);
   }
 };

@@ -33,10 +33,10 @@ LiveSourceOutput::LiveSourceOutput() {
 LiveSourceOutput::~LiveSourceOutput() { gst_object_unref(appsrc_); }
 
 void LiveSourceOutput::DeliverFrame(const uint8_t* bytes, size_t length) {
-  DeliverFrame(bytes, length, SteadyNowNs());
+  DeliverFrame(bytes, length, SteadyNowNs(), true);
 }
 
-void LiveSourceOutput::DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs) {
+void LiveSourceOutput::DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) {
   std::lock_guard lock(StreamLock);
   if (!playing_ || length == 0) {
     ++dropped_;
@@ -48,6 +48,7 @@ void LiveSourceOutput::DeliverFrame(const uint8_t* bytes, size_t length, int64_t
     return;
   }
   gst_buffer_fill(buffer, 0, bytes, length);
+  if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
   // Travels with the frame through the decoder, so the window can tell how old a picture is.
   gst_buffer_add_reference_timestamp_meta(buffer, ArrivalTimeCaps(), static_cast<GstClockTime>(arrivalNs),
                                           GST_CLOCK_TIME_NONE);

@@ -34,8 +34,10 @@ class LiveSourceOutput final : public FrameSink {
   LiveSourceOutput& operator=(const LiveSourceOutput&) = delete;
 
   // Reception thread: one buffer per frame, the bytes copied once, no time stamps; dropped while
-  // the pipeline is not playing. `arrivalNs` travels with the frame to the picture.
-  void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs) override;
+  // the pipeline is not playing. `arrivalNs` travels with the frame to the picture; a frame that
+  // is not a key frame is marked as a delta unit.
+  void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) override;
+  // A key frame that arrives now.
   void DeliverFrame(const uint8_t* bytes, size_t length) override;
 
   // Window thread: the caps that tell the decoder what comes (after the first frame said it).

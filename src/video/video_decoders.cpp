@@ -46,4 +46,14 @@ std::string CheckVideoDecoders() {
   return message + "\r\rPlease install codecs, e.g. \"gstreamer1.0-libav\" package";
 }
 
+// The decoder's frame threading would hold back a frame per thread: decode each frame as it
+// comes, on one thread (the drone's frames are small enough that waking helper threads for
+// their slices costs more than it saves).
+void ConfigureDecoder(GstElement* decoder) {
+  GObjectClass* type = G_OBJECT_GET_CLASS(decoder);
+  if (g_object_class_find_property(type, "thread-type"))
+    gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
+  if (g_object_class_find_property(type, "max-threads")) g_object_set(decoder, "max-threads", 1, nullptr);
+}
+
 }  // namespace ornix

@@ -7,6 +7,7 @@
 #include "video/frame_sink.h"
 
 typedef struct _GstCaps GstCaps;
+typedef struct _GstElement GstElement;
 
 namespace ornix {
 
@@ -16,6 +17,9 @@ GstCaps* StreamCaps(const VideoFormat& format);
 
 // Decoder factory names that accept `format`'s caps, highest rank first.
 std::vector<std::string> DecodersFor(const VideoFormat& format);
+
+// Sets a decoder up to hand out each picture as soon as its frame is decoded.
+void ConfigureDecoder(GstElement* decoder);
 
 // Empty when both formats can be decoded; otherwise the message that tells the user what is
 // missing and which package brings it.

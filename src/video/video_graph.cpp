@@ -9,15 +9,17 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/debug_log.h"
 #include "base/window_dispatcher.h"
+#include "video/decoder_renewal.h"
 #include "video/gstreamer_init.h"
 #include "video/live_source.h"
 #include "video/picture_convert.h"
+#include "video/picture_target.h"
 #include "video/video_decoders.h"
-#include "video/video_window.h"
 
 namespace ornix {
 
@@ -31,7 +33,9 @@ std::string PipelineError(const std::string& text, uint32_t code) {
 
 // The first error a pipeline's elements reported, kept for the message of a failed state change.
 // Every bus message is dropped on the spot: nothing pumps this bus, and a bus that is never
-// emptied grows for as long as the video runs.
+// emptied grows for as long as the video runs. A dropped message is the handler's to release:
+// each one holds its source element, so one left over keeps the whole pipeline (its bus, the bus's
+// wake-up socket pair, the decoder's buffers) alive after the video stops.
 struct BusErrors {
   std::mutex mutex;
   std::string text;
@@ -50,6 +54,7 @@ GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
     }
     g_clear_error(&error);
   }
+  gst_message_unref(message);
   return GST_BUS_DROP;
 }
 
@@ -57,7 +62,8 @@ GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
 // decoded pictures. The area comes from the window thread, the pictures from the streaming thread.
 class SinkContext {
  public:
-  explicit SinkContext(std::shared_ptr<PictureMailbox> mailbox) : mailbox_(std::move(mailbox)) {}
+  SinkContext(std::shared_ptr<PictureMailbox> mailbox, std::shared_ptr<DecoderRenewal> renewal)
+      : mailbox_(std::move(mailbox)), renewal_(std::move(renewal)) {}
 
   void SetArea(const QSize& area) {
     std::lock_guard lock(areaLock_);
@@ -68,9 +74,10 @@ class SinkContext {
   // Streaming thread: the picture fitted into the window's area, posted to the window.
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
+    renewal_->PictureOut(arrivalNs);
     const YuvPicture yuv = PlanesOf(frame);
     VideoPicture picture;
-    picture.Image = converter_.Convert(yuv, TVideoWindow::PictureRect(Area(), yuv.Size).size());
+    picture.Image = converter_.Convert(yuv, PictureRect(Area(), yuv.Size).size());
     picture.ArrivalNs = arrivalNs;
     if (!picture.Image.isNull()) mailbox_->Post(std::move(picture));
   }
@@ -96,6 +103,7 @@ class SinkContext {
   }
 
   const std::shared_ptr<PictureMailbox> mailbox_;
+  const std::shared_ptr<DecoderRenewal> renewal_;
   PictureConverter converter_;
   std::atomic<uint64_t> decoded_{0};
   std::mutex areaLock_;
@@ -146,16 +154,6 @@ GstPadLinkReturn LinkPads(GstElement* from, GstElement* to) {
   return result;
 }
 
-// The decoder's frame threading would hold back a frame per thread: decode each frame as it
-// comes, on one thread (the drone's frames are small enough that waking helper threads for
-// their slices costs more than it saves).
-void ConfigureDecoder(GstElement* decoder) {
-  GObjectClass* type = G_OBJECT_GET_CLASS(decoder);
-  if (g_object_class_find_property(type, "thread-type"))
-    gst_util_set_object_arg(G_OBJECT(decoder), "thread-type", "slice");
-  if (g_object_class_find_property(type, "max-threads")) g_object_set(decoder, "max-threads", 1, nullptr);
-}
-
 // The highest-ranked decoder that accepts the caps, or null.
 GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
   for (const std::string& name : DecodersFor(format)) {
@@ -178,9 +176,11 @@ struct VideoGraph::Pipeline {
   GstElement* balance = nullptr;   // held by the pipeline
   std::shared_ptr<BusErrors> errors = std::make_shared<BusErrors>();
   std::shared_ptr<SinkContext> sink;
+  std::shared_ptr<DecoderRenewal> renewal;
   std::string decoder;
   bool running = false;
   uint64_t paintedBefore = 0;  // the window's count when this source started
+  uint64_t badSizeLogged = 0;  // frames with a damaged size already told in the log
 };
 
 // Takes pipelines down on a thread of its own: a pipeline going to NULL waits for its streaming
@@ -226,7 +226,7 @@ class VideoGraph::Retirer {
   std::thread thread_;
 };
 
-VideoGraph::VideoGraph(TVideoWindow& window, DebugLog& log)
+VideoGraph::VideoGraph(PictureTarget& window, DebugLog& log)
     : VideoWindow1(window), log_(log), generation_(std::make_shared<uint64_t>(0)) {
   InitGStreamer();
   retirer_ = std::make_unique<Retirer>();
@@ -276,9 +276,9 @@ std::string VideoGraph::BStartVideo(const std::string& address, WindowDispatcher
   // No clock: the frames carry no time stamps and are shown the moment they are decoded.
   gst_pipeline_use_clock(GST_PIPELINE(graph.pipeline), nullptr);
 
+  // The source keeps its own reference; the bin takes one more for as long as it holds the source.
   GstElement* appsrc = graph.source->Output().AppSrc();
-  if (!gst_bin_add(GST_BIN(graph.pipeline), GST_ELEMENT(gst_object_ref(appsrc)))) {
-    gst_object_unref(appsrc);
+  if (!gst_bin_add(GST_BIN(graph.pipeline), appsrc)) {
     return PipelineError("The video source could not be added to the pipeline", GST_CORE_ERROR_FAILED);
   }
   GstPad* out = gst_element_get_static_pad(appsrc, "src");
@@ -344,7 +344,8 @@ std::string VideoGraph::CompleteGraph() {
   g_object_set(sink, "caps", planar, "sync", FALSE, "max-buffers", 1u, "drop", TRUE, "async", FALSE,
                "enable-last-sample", FALSE, "qos", FALSE, nullptr);
   gst_caps_unref(planar);
-  graph.sink = std::make_shared<SinkContext>(VideoWindow1.Mailbox());
+  graph.renewal = DecoderRenewal::Watch(graph.pipeline, graph.source->Output().AppSrc(), decoder, convert);
+  graph.sink = std::make_shared<SinkContext>(VideoWindow1.Mailbox(), graph.renewal);
   VideoWindow1.SetAreaObserver([sink = graph.sink](const QSize& area) { sink->SetArea(area); });
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
@@ -373,6 +374,20 @@ std::string VideoGraph::CompleteGraph() {
   return {};
 }
 
+void VideoGraph::LogStats() {
+  if (!current_) return;
+  const VideoStats stats = Stats();
+  const VideoReceptionCounts& reception = stats.Reception;
+  if (reception.BadSize > current_->badSizeLogged) {
+    log_(kLogTcp5555Video, "T5555v : " + std::to_string(reception.BadSize - current_->badSizeLogged) +
+                               " frame(s) skipped, damaged header: picture size " +
+                               std::to_string(reception.LastBadSize.Width) + " x " +
+                               std::to_string(reception.LastBadSize.Height));
+    current_->badSizeLogged = reception.BadSize;
+  }
+  if (Running()) log_(kLogTcp5555Video, VideoStatsLine(stats));
+}
+
 bool VideoGraph::Running() const { return current_ && current_->running; }
 
 std::string VideoGraph::DecoderName() const { return current_ ? current_->decoder : std::string(); }
@@ -383,6 +398,7 @@ VideoStats VideoGraph::Stats() {
     stats.Reception = current_->source->ReceptionCounts();
     stats.Delivered = current_->source->Output().DeliveredCount();
     if (current_->sink) stats.Decoded = current_->sink->Decoded();
+    if (current_->renewal) stats.FreshDecoders = current_->renewal->Renewals();
     stats.Shown = VideoWindow1.PaintedCount() - current_->paintedBefore;
   }
   stats.LatencyMedianMs = VideoWindow1.LatencyMedianMs();

@@ -1,6 +1,7 @@
 #pragma once
 // The video pipeline of the main window: live source, the decoder the registry ranks highest for
-// the stream, picture adjustments, and a sink that hands each picture to the video window.
+// the stream, picture adjustments, and a sink that hands each picture to the picture target
+// (the video window).
 // Built anew at each video start and completed when the first frame has told the format.
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 namespace ornix {
 
 class DebugLog;
-class TVideoWindow;
+class PictureTarget;
 class WindowDispatcher;
 
 // What the window does after a video socket event.
@@ -26,7 +27,7 @@ struct VideoSocketResult {
 // Window thread only. Also the renderer side of the picture adjustments.
 class VideoGraph final : public PictureAdjuster {
  public:
-  VideoGraph(TVideoWindow& VideoWindow1, DebugLog& log);
+  VideoGraph(PictureTarget& VideoWindow1, DebugLog& log);
   // Stops the video and waits for the pipelines being taken down (they never need this thread).
   ~VideoGraph() override;
   VideoGraph(const VideoGraph&) = delete;
@@ -46,6 +47,10 @@ class VideoGraph final : public PictureAdjuster {
   // Decoder, picture adjustments and sink after the source, then playing. Empty on success.
   std::string CompleteGraph();
 
+  // Once a second: the statistics line while the video runs, and a line for the frames skipped
+  // for a damaged header since the last call (such frames may keep the video from ever starting).
+  void LogStats();
+
   bool Running() const;
   std::string DecoderName() const;  // the decoder element's factory, once the graph is complete
   VideoStats Stats();
@@ -60,7 +65,7 @@ class VideoGraph final : public PictureAdjuster {
   class Retirer;
   void Retire();
 
-  TVideoWindow& VideoWindow1;
+  PictureTarget& VideoWindow1;
   DebugLog& log_;
   std::unique_ptr<Retirer> retirer_;
   std::unique_ptr<Pipeline> current_;

@@ -135,7 +135,8 @@ bool VideoReceiver::OnFrame(State& s, const Frame& frame) {
   if (!decision.Deliver) return true;
   std::lock_guard lock(s.DeliveryLock);
   if (!s.Sink) return false;
-  s.Sink->DeliverFrame(frame.Payload, frame.Length, frame.ArrivalNs);
+  s.Sink->DeliverFrame(frame.Payload, frame.Length, frame.ArrivalNs,
+                       frame.Header.FrameType != FrameHeader::kTypePredicted);
   return true;
 }
 

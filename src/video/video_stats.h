@@ -15,9 +15,11 @@ struct VideoStats {
   uint64_t Decoded = 0;            // pictures out of its decoder
   uint64_t Shown = 0;              // pictures painted
   double LatencyMedianMs = 0;      // frame's last byte read to painted
+  uint64_t FreshDecoders = 0;      // decoders replaced because they held pictures back
 };
 
-// "T5555v : stats received=N delivered=N gap-dropped=N garbage-bytes=N decoded=N shown=N latency-ms=X"
+// "T5555v : stats received=N delivered=N gap-dropped=N garbage-bytes=N decoded=N shown=N latency-ms=X
+// bad-size=N fresh-decoders=N" (one line)
 std::string VideoStatsLine(const VideoStats& stats);
 
 }  // namespace ornix

@@ -6,33 +6,8 @@
 
 namespace ornix {
 
-void PictureMailbox::Post(VideoPicture picture) {
-  std::lock_guard lock(mutex_);
-  if (!window_) return;
-  pending_ = std::move(picture);
-  if (wakeQueued_) return;
-  wakeQueued_ = true;
-  // The queued call is discarded by Qt if the window is destroyed before it runs; the window
-  // cannot be destroyed while we hold the lock (Detach takes it).
-  QMetaObject::invokeMethod(window_, &TVideoWindow::ShowNewest, Qt::QueuedConnection);
-}
-
-std::optional<VideoPicture> PictureMailbox::Take() {
-  std::lock_guard lock(mutex_);
-  wakeQueued_ = false;
-  std::optional<VideoPicture> picture = std::move(pending_);
-  pending_.reset();
-  return picture;
-}
-
-void PictureMailbox::Detach() {
-  std::lock_guard lock(mutex_);
-  window_ = nullptr;
-  pending_.reset();
-}
-
 TVideoWindow::TVideoWindow(QWidget* parent)
-    : QWidget(parent), mailbox_(std::make_shared<PictureMailbox>(this)) {
+    : QWidget(parent), mailbox_(std::make_shared<PictureMailbox>(this, [this] { ShowNewest(); })) {
   setObjectName("VideoWindow1");
   // Every pixel is painted by paintEvent; nothing of the parent needs to show through.
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -50,12 +25,6 @@ void TVideoWindow::SetOverlay(const QImage& panel, const OsdRect& where, float a
   overlayRect_ = where;
   overlayAlpha_ = alpha;
   if (HasPicture() && !overlayRepaint_.isActive()) overlayRepaint_.start();
-}
-
-QRect TVideoWindow::PictureRect(const QSize& area, const QSize& picture) {
-  if (picture.isEmpty() || area.isEmpty()) return {};
-  const QSize fitted = picture.scaled(area, Qt::KeepAspectRatio);
-  return QRect(QPoint((area.width() - fitted.width()) / 2, (area.height() - fitted.height()) / 2), fitted);
 }
 
 QSize TVideoWindow::DeviceArea() const {

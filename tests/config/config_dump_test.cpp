@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -162,6 +163,53 @@ TEST(ConfigTextAccumulator, TheLastChunkCompletesTheDump) {
   EXPECT_LT(linesPerParse[0], 102u);
   EXPECT_EQ(linesPerParse[1], 102u);
   EXPECT_EQ(table, ExpectedTable());
+}
+
+TEST(ConfigTextAccumulator, AnEndlessDumpStopsAtTheBoundUntilTheNextRequest) {
+  using Appended = ConfigTextAccumulator::Appended;
+  const std::string chunk = std::string(1459, 'x') + "\n";
+  ConfigTextAccumulator text;
+  std::vector<Appended> outcomes;
+  for (size_t sent = 0; sent < 2 * ConfigTextAccumulator::kMaxLength; sent += chunk.size())
+    outcomes.push_back(text.Append(chunk));
+  const size_t kept = ConfigTextAccumulator::kMaxLength / chunk.size();
+  EXPECT_EQ(text.Text().size(), kept * chunk.size()) << "no chunk is cut; the text stays under the bound";
+  ASSERT_GT(outcomes.size(), kept + 1);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Appended::Yes), static_cast<long>(kept));
+  EXPECT_EQ(outcomes[kept], Appended::FirstDropped);
+  EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), Appended::FirstDropped), 1);
+  EXPECT_EQ(outcomes.back(), Appended::Dropped);
+
+  // A fresh request empties it: the next dump is taken again.
+  text.Clear();
+  EXPECT_EQ(text.Append("control:altitude_max = 3000\n"), Appended::Yes);
+  EXPECT_EQ(text.Text(), "control:altitude_max = 3000\n");
+}
+
+TEST(ConfigTextAccumulator, LogsTheWholeTextOfARealDumpAndOnlyTheChunkOfALongOne) {
+  ConfigTextAccumulator text;
+  text.Append("a\n");
+  EXPECT_EQ(text.LogText("b\n"), "a\n") << "the whole text so far";
+  text.Append(std::string(ConfigTextAccumulator::kLoggedWholeLength, 'x'));
+  EXPECT_EQ(text.LogText("tail"), "tail");
+}
+
+TEST(DescribeConfigError, ShowsRawBytesEscapedAndCutsAHugeValue) {
+  struct Case {
+    std::string value;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {std::string("12\0\x01\x7f\xff", 6), "12\\x00\\x01\\x7F\\xFF"},
+      {"a\tb\x1b[2J", "a\\x09b\\x1B[2J"},
+      {"back\\slash", "back\\x5Cslash"},
+      {std::string(100, 'z'), std::string(80, 'z') + "..."},
+  };
+  for (const Case& c : cases) {
+    const std::string message = DescribeConfigError({0, "bitrate", c.value});
+    EXPECT_EQ(message,
+              "'" + c.shown + "' is not a valid value for bitrate (line 1 of the drone configuration)");
+  }
 }
 
 }  // namespace

@@ -204,5 +204,46 @@ TEST_F(DroneSessionTest, AValueThatDoesNotConvertIsReportedOncePerDumpAndLoggedE
   EXPECT_EQ(window.TakeCalls().size(), 1u) << "a fresh dump is reported again";
 }
 
+TEST_F(DroneSessionTest, AnEndlessDumpIsBoundedNotedOnceAndKeepsWhatWasParsed) {
+  StartLink();
+  ReceiveDump(Dump(129));
+  ASSERT_EQ(window.TakeCalls().back(), "menus");
+  // The drone goes on sending valid-looking lines without end, in chunks as large as the receiver
+  // reads.
+  const std::string chunk = [] {
+    std::string lines;
+    while (lines.size() < 4900) lines += "general:endless = 0123456789\n";
+    return lines;
+  }();
+  const size_t logBefore = LogText().size();
+  size_t sent = 0;
+  for (; sent < 2 * ConfigTextAccumulator::kMaxLength; sent += chunk.size())
+    sockets.ReceiveConfigChunk(chunk);
+  EXPECT_LE(link.ConfigText.Text().size(), ConfigTextAccumulator::kMaxLength);
+  const std::string log = LogText().substr(logBefore);
+  const std::string note = "bytes: the rest is dropped until the next request";
+  EXPECT_NE(log.find(note), std::string::npos);
+  EXPECT_EQ(log.find(note), log.rfind(note)) << "noted once";
+  // Whole-text log lines stop once the text is long: the log grows with what was received, not
+  // with its square.
+  EXPECT_LT(log.size(), ConfigTextAccumulator::kMaxLength + sent / 4 + 200'000) << "for " << sent << " bytes";
+  EXPECT_EQ(config.video_codec, 129) << "what was parsed is kept";
+  // Each chunk under the bound re-parses the text; none past it, and nothing else happens.
+  size_t loads = 0;
+  for (const std::string& call : window.TakeCalls()) {
+    EXPECT_TRUE(call.rfind("load", 0) == 0 || call == "menus") << call;
+    loads += call.rfind("load", 0) == 0;
+  }
+  EXPECT_LE(loads, ConfigTextAccumulator::kMaxLength / chunk.size());
+
+  // The next request empties the text: a fresh dump is read again.
+  session.RequestConfigDump();
+  ReceiveDump(Dump(130));
+  const std::vector<std::string> calls = window.TakeCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "menus");
+  EXPECT_EQ(config.video_codec, 130);
+}
+
 }  // namespace
 }  // namespace ornix

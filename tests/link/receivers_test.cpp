@@ -18,12 +18,14 @@
 #include "link/udp_rec_socket.h"
 #include "support/loopback.h"
 #include "support/manual_dispatcher.h"
+#include "support/process_resources.h"
 
 namespace ornix {
 namespace {
 
 using namespace std::chrono_literals;
 using testing::ManualDispatcher;
+using testing::ResidentKilobytes;
 using testing::TcpListener;
 using testing::UdpListener;
 
@@ -44,17 +46,6 @@ int ThreadCount(bool namedOnly = false) {
 }
 
 int ReceiverThreads() { return ThreadCount(true); }
-
-long ResidentKilobytes() {
-  std::FILE* status = std::fopen("/proc/self/status", "r");
-  char line[256];
-  long kb = -1;
-  while (std::fgets(line, sizeof line, status)) {
-    if (std::sscanf(line, "VmRSS: %ld", &kb) == 1) break;
-  }
-  std::fclose(status);
-  return kb;
-}
 
 // Counts the hand-overs a receiver starts and the ones the window thread runs, so a test knows
 // when a hand-over is waiting.
@@ -127,6 +118,8 @@ TEST_F(Receivers, TelemetryWakesTheDroneAndHoldsExactlyTheLastDatagram) {
   ASSERT_TRUE(PumpUntil([&] { return seen.data.size() == 1; }));
   // Longer than the receive buffer: skipped whole rather than handed over cut short.
   drone.ReplyToLastSender(std::string(TMyUDPSocket::kBufferSize + 1, 'x'));
+  // Empty: a datagram like any other on UDP, not a disconnection; nothing to hand over.
+  drone.ReplyToLastSender("");
   drone.ReplyToLastSender(std::string(500, 'b'));
   ASSERT_TRUE(PumpUntil([&] { return seen.data.size() == 2; }));
 

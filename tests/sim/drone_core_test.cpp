@@ -246,5 +246,47 @@ TEST(DroneCoreFaults, ShortAndMissingDumps) {
   EXPECT_FALSE(DroneCore(never, trace, 1).DumpText());
 }
 
+TEST(DroneCoreFaults, EmptyTelemetryAndBinaryDumps) {
+  SimTrace trace;
+  FaultPlan empty, binary;
+  std::string error;
+  ASSERT_TRUE(ParseFaults({"empty-navdata=100"}, &empty, &error)) << error;
+  ASSERT_TRUE(ParseFaults({"config-binary", "config-short"}, &binary, &error)) << error;
+  DroneCore emptying(empty, trace, 1);
+  for (uint64_t t = 0; t < 1000; t += 67) {
+    const auto d = emptying.NextTelemetry(t);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->empty());
+  }
+  const auto text = DroneCore(binary, trace, 1).DumpText();
+  ASSERT_TRUE(text);
+  const std::string firstLine = text->substr(0, text->find('\n') + 1);
+  EXPECT_EQ(firstLine, std::string("control:altitude_max = 12\0\x07\x1b[2J\xff\r\n", 34));
+  EXPECT_LT(text->size(), 3000u + firstLine.size()) << "faults combine";
+}
+
+TEST(FaultPlan, WindowsOfRandomPayloadsAndTheirErrors) {
+  FaultPlan plan;
+  std::string error;
+  ASSERT_TRUE(ParseFaults({"random-payloads-at=2", "random-payloads-for=1.5", "random-payloads-at=10"}, &plan,
+                          &error))
+      << error;
+  for (const auto& [ms, on] : std::vector<std::pair<uint64_t, bool>>{{1999, false},
+                                                                     {2000, true},
+                                                                     {3499, true},
+                                                                     {3500, false},
+                                                                     {9999, false},
+                                                                     {10000, true},
+                                                                     {99999, true}})
+    EXPECT_EQ(plan.RandomPayloads(ms), on) << ms;
+  EXPECT_FALSE(plan.TelemetrySilent(2500));
+  FaultPlan bad;
+  EXPECT_FALSE(ParseFaults({"random-payloads-for=1"}, &bad, &error));
+  EXPECT_EQ(error, "bad fault \"random-payloads-for=1\": needs a random-payloads-at of its own before it");
+  EXPECT_FALSE(ParseFaults({"empty-navdata=101"}, &bad, &error));
+  EXPECT_FALSE(ParseFaults({"config-endless=1"}, &bad, &error));
+  EXPECT_FALSE(ParseFaults({"random-payloads-when=1"}, &bad, &error));
+}
+
 }  // namespace
 }  // namespace ornix::sim

@@ -99,6 +99,27 @@ TEST(FrameWriteCutter, SplitAndMergeKeepTheByteStream) {
   }
 }
 
+TEST(ScramblePayload, KeepsTheHeaderAndLengthAndOftenOpensWithAStartCode) {
+  std::mt19937 random(5);
+  int startCodes = 0;
+  std::vector<std::string> frames;
+  for (const std::string& payload : Frames()) {
+    PaveFrameInfo info;
+    info.payloadSize = static_cast<uint32_t>(payload.size());
+    frames.push_back(BuildPaveHeader(info) + payload);
+  }
+  for (const std::string& frame : frames) {
+    std::string scrambled = frame;
+    ScramblePayload(scrambled, random);
+    ASSERT_EQ(scrambled.size(), frame.size());
+    EXPECT_EQ(scrambled.substr(0, kPaveHeaderSize), frame.substr(0, kPaveHeaderSize));
+    EXPECT_NE(scrambled.substr(kPaveHeaderSize + 5), frame.substr(kPaveHeaderSize + 5));
+    startCodes += scrambled.compare(kPaveHeaderSize, 4, std::string("\0\0\0\1", 4)) == 0;
+  }
+  EXPECT_GT(startCodes, 0);
+  EXPECT_LT(startCodes, static_cast<int>(frames.size()));
+}
+
 // The first row from the top, below the heading tape, where the given column turns to ground.
 int HorizonRow(const TestPicture& p, int x) {
   for (int y = 50; y < p.height(); ++y)

@@ -10,6 +10,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -189,11 +190,12 @@ TEST_F(DisplayFormTest, TheLowBatteryAlertFollowsTheBatteryAndLeavesNothingBehin
 TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
   ShowPicture();
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.SetOverlayRepaintDelay(0);
   auto form = MakeForm();
-  form->ChShowInd->setChecked(true);
-  testing::ProcessEventsFor(20);
   testing::PaintCounter paints(window);
+  form->ChShowInd->setChecked(true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }));
   // Each step: what changes, and whether the window repaints the panel for it.
   const std::pair<std::function<void()>, int> steps[] = {
       {[&] { form->DrawOsd(10, 2, 3, 4, 80, 70, 0); }, 1},
@@ -216,8 +218,13 @@ TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
        1},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
+    testing::ProcessEventsFor(10);
     paints.Count = 0;
     steps[i].first();
+    // A repaint that is due is waited for; then there is room for a second one, had one been queued.
+    if (steps[i].second > 0) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; })) << "step " << i;
+    }
     testing::ProcessEventsFor(30);
     EXPECT_EQ(paints.Count, steps[i].second) << "step " << i;
   }

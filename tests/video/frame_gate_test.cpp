@@ -85,6 +85,37 @@ TEST(FrameGate, LearnsTheFormatFromTheFirstFrameOnly) {
   EXPECT_EQ(gate.Format().VideoHeight, 360);
 }
 
+TEST(FrameGate, APictureSizeNoDroneSendsIsADamagedHeaderAndTheFrameIsSkipped) {
+  struct Case {
+    uint16_t Width, Height;
+    bool Usable;
+  };
+  const Case cases[] = {{65535, 65535, false}, {0, 0, false},      {640, 0, false},    {0, 360, false},
+                        {4097, 360, false},    {640, 4097, false}, {4096, 4096, true}, {1, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    FrameGate gate;
+    // A damaged first frame: skipped, counted, and the format is still to be learnt.
+    const FrameGate::Decision first = gate.Admit(Header(1, 1, 3, c.Width, c.Height));
+    EXPECT_EQ(first.Deliver, c.Usable);
+    EXPECT_EQ(first.FormatLearnt, c.Usable);
+    EXPECT_EQ(gate.Counts().BadSize, c.Usable ? 0u : 1u);
+    if (c.Usable) continue;
+    EXPECT_EQ(gate.Counts().LastBadSize.Width, c.Width);
+    EXPECT_EQ(gate.Counts().LastBadSize.Height, c.Height);
+    // The first frame with a usable size tells the format; this predicted one has lost its
+    // reference and waits for the next key frame.
+    const FrameGate::Decision next = gate.Admit(Header(2, 3, 3, 640, 360));
+    EXPECT_TRUE(next.FormatLearnt);
+    EXPECT_FALSE(next.Deliver);
+    EXPECT_TRUE(gate.Admit(Header(3, 1, 3, 640, 360)).Deliver);
+    EXPECT_TRUE(gate.Format().IsMpeg4());
+    EXPECT_EQ(gate.Format().VideoWidth, 640);
+    EXPECT_EQ(gate.Counts().Received, 3u);
+    EXPECT_EQ(gate.Counts().BadSize, 1u);
+  }
+}
+
 TEST(FrameGate, AnyCodecButMpeg4IsH264) {
   for (uint8_t codec : {0, 1, 2, 4, 255}) {
     FrameGate gate;

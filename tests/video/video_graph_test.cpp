@@ -40,11 +40,11 @@ TEST(VideoDecoders, BothFormatsAreDecodableHereHighestRankFirst) {
 TEST(LiveSourceOutput, DropsFramesWhileThePipelineIsNotPlaying) {
   LiveSourceOutput output;
   const uint8_t frame[] = {0, 0, 0, 1, 0x65, 0x88};
-  output.DeliverFrame(frame, sizeof frame, 1);
+  output.DeliverFrame(frame, sizeof frame, 1, true);
   EXPECT_EQ(output.DroppedCount(), 1u);
   output.SetPlaying(true);
   output.SetPlaying(false);
-  output.DeliverFrame(frame, sizeof frame, 2);
+  output.DeliverFrame(frame, sizeof frame, 2, true);
   EXPECT_EQ(output.DeliveredCount(), 0u);
   EXPECT_EQ(output.DroppedCount(), 2u);
 }
@@ -267,10 +267,78 @@ TEST_F(VideoGraphTest, PicturesArriveScaledToTheWindowAndFollowItsResizes) {
   testing::CloseSocket(fd);
 }
 
+TEST_F(VideoGraphTest, AFirstFrameWithAnImpossibleSizeIsSkippedCountedAndLogged) {
+  const std::string stream = testing::ReadFixture("video-h264-5frames-header68.pave");
+  const auto frames = testing::WalkChain(stream);
+  testing::FrameSpec damaged;
+  damaged.Width = 65535;
+  damaged.Height = 65535;
+  damaged.Payload = stream.substr(frames[0].PayloadOffset, frames[0].PayloadSize);
+  const std::string sent = testing::MakeFrame(damaged) + stream;
+  testing::TcpListener drone("127.0.4.56", 5555);
+  ASSERT_EQ(Start("127.0.4.56:5555"), "");
+  const int fd = AcceptWhenConnected(drone);
+  ASSERT_TRUE(testing::WriteAll(fd, sent.data(), sent.size()));
+  // The frames after it set the format and are decoded.
+  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == frames.size(); }));
+  EXPECT_EQ(graph.Stats().Reception.BadSize, 1u);
+  graph.LogStats();
+  graph.LogStats();
+  const std::string text = Log();
+  const std::string line = "T5555v : 1 frame(s) skipped, damaged header: picture size 65535 x 65535";
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+  EXPECT_EQ(text.find(line), text.rfind(line)) << "told once";
+  EXPECT_NE(text.find("bad-size=1 fresh-decoders=0"), std::string::npos) << "in the statistics line";
+  testing::CloseSocket(fd);
+}
+
 TEST_F(VideoGraphTest, BadAddressStartsNoReceiver) {
   EXPECT_EQ(Start("127.0.4.53"), "Invalid video address \"127.0.4.53\"");
   EXPECT_FALSE(Pump([&] { return !events.empty(); }, 300ms));
 }
 
+// Frames behind valid headers whose payloads make the decoder expect reordered frames (random
+// payloads sometimes do; a stream with B-frames always does) teach it a reordering delay that it
+// never unlearns: every picture after them would wait for one or more later frames. The clean
+// frames that follow must be shown as soon as they are decoded again within 2 s.
+TEST_F(VideoGraphTest, AfterFramesThatTeachTheDecoderADelayThePictureIsBackToItsLatencyWithinTwoSeconds) {
+  const std::string stream = testing::ReadFixture("video-h264-517frames.pave");
+  const auto frames = testing::WalkChain(stream);
+  const auto reordered = testing::EncodeTestPicture(
+      "x264enc bframes=2 b-adapt=false key-int-max=15 ! video/x-h264,stream-format=byte-stream,alignment=au",
+      640, 360, 90);
+  testing::TcpListener drone("127.0.4.55", 5555);
+  ASSERT_EQ(Start("127.0.4.55:5555"), "");
+  const int fd = AcceptWhenConnected(drone);
+  uint32_t number = 1;
+  const auto send = [&](const std::string& payload, uint8_t type, std::chrono::milliseconds pause = 33ms) {
+    testing::FrameSpec spec;
+    spec.Number = number++;
+    spec.Type = type;
+    spec.Payload = payload;
+    const std::string bytes = testing::MakeFrame(spec);
+    ASSERT_TRUE(testing::WriteAll(fd, bytes.data(), bytes.size()));
+    Pump([] { return false; }, pause);  // the drone's pace unless told
+  };
+  // The capture from a key frame on.
+  size_t next = 0;
+  const auto sendClean = [&](std::chrono::milliseconds duration) {
+    while (frames[next % frames.size()].Type == 3) ++next;
+    for (auto sent = 0ms; sent < duration; sent += 33ms, ++next) {
+      const testing::ChainedFrame& f = frames[next % frames.size()];
+      send(stream.substr(f.PayloadOffset, f.PayloadSize), f.Type);
+    }
+  };
+  sendClean(1s);
+  const double before = graph.Stats().LatencyMedianMs;
+  for (const testing::EncodedFrame& frame : reordered) send(frame.Payload, frame.Key ? 1 : 3, 10ms);
+
+  sendClean(2s);
+  const VideoStats after = graph.Stats();
+  EXPECT_LT(after.LatencyMedianMs, before + 10) << "before: " << before << " ms";
+  EXPECT_GE(after.FreshDecoders, 1u);
+  EXPECT_TRUE(errors.empty());
+  testing::CloseSocket(fd);
+}
 }  // namespace
 }  // namespace ornix

@@ -30,13 +30,18 @@ constexpr uint16_t kPort = 5555;
 // Records what reception delivers; any call after `Closed` is set is a fault.
 class RecordingSink final : public FrameSink {
  public:
-  void DeliverFrame(const uint8_t* bytes, size_t length) override { DeliverFrame(bytes, length, 0); }
-  void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs) override {
+  void DeliverFrame(const uint8_t* bytes, size_t length) override { DeliverFrame(bytes, length, 0, true); }
+  void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) override {
     std::lock_guard lock(mutex_);
     if (Closed) ++callsAfterClose_;
     bytes_.append(reinterpret_cast<const char*>(bytes), length);
     ++frames_;
     if (arrivalNs <= 0) ++unstamped_;
+    keyFrames_ += keyFrame;
+  }
+  int KeyFrames() {
+    std::lock_guard lock(mutex_);
+    return keyFrames_;
   }
   size_t Frames() {
     std::lock_guard lock(mutex_);
@@ -61,6 +66,7 @@ class RecordingSink final : public FrameSink {
   std::string bytes_;
   size_t frames_ = 0;
   int unstamped_ = 0;
+  int keyFrames_ = 0;
   int callsAfterClose_ = 0;
 };
 
@@ -138,6 +144,7 @@ TEST_F(VideoReceiverTest, DeliversEveryFrameOfTheCaptureAndReportsTheConnection)
   EXPECT_EQ(sink->Frames(), 517u);
   EXPECT_TRUE(sink->Bytes() == payloads) << "the payloads differ from the capture's";
   EXPECT_EQ(sink->Unstamped(), 0);
+  EXPECT_EQ(sink->KeyFrames(), 35) << "one frame in 15 is a key frame";
   EXPECT_EQ(First(4),
             (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA, SOCK_DISCONNECTED}));
   EXPECT_EQ(framesAtData, 0);

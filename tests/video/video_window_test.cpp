@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include "support/widget_events.h"
 
@@ -42,7 +43,7 @@ TEST(VideoWindow, PictureKeepsItsAspectOnBlackBars) {
     window.Mailbox()->Post({Filled(160, 90, Qt::red), 0});
     QCoreApplication::processEvents();
     ASSERT_EQ(window.PaintedCount(), 1u);
-    EXPECT_EQ(TVideoWindow::PictureRect(c.widget, {160, 90}), c.picture);
+    EXPECT_EQ(PictureRect(c.widget, {160, 90}), c.picture);
 
     const QImage shot = Shot(window);
     const QRect& p = c.picture;
@@ -136,8 +137,9 @@ TEST(VideoWindow, PanelChangesRideOnTheNextPictureAndAreRepaintedAloneWithoutOne
   TVideoWindow window;
   window.resize(320, 180);
   window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.Mailbox()->Post({Filled(160, 90, Qt::red), 0});
-  ProcessEventsFor(20);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PaintedCount() == 1; }));
   PaintCounter paints(window);
   const QImage white = Filled(10, 10, Qt::white);
 
@@ -147,6 +149,7 @@ TEST(VideoWindow, PanelChangesRideOnTheNextPictureAndAreRepaintedAloneWithoutOne
   ProcessEventsFor(20);
   EXPECT_EQ(paints.Count, 0);
   window.Mailbox()->Post({Filled(160, 90, Qt::blue), 0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.PaintedCount() == 2; }));
   ProcessEventsFor(20);
   EXPECT_EQ(paints.Count, 1);
 
@@ -154,7 +157,8 @@ TEST(VideoWindow, PanelChangesRideOnTheNextPictureAndAreRepaintedAloneWithoutOne
   window.SetOverlayRepaintDelay(30);
   paints.Count = 0;
   for (int i = 0; i < 3; ++i) window.SetOverlay(white, {0.1f, 0.1f, 0.5f, 0.3f}, 0.5f);
-  ProcessEventsFor(150);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }));
+  ProcessEventsFor(100);  // room for a second repaint, had one been queued
   EXPECT_EQ(paints.Count, 1);
 }
 
