@@ -68,7 +68,10 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
 
   ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
   ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
-  ornix::TJoyForm JoyForm(input, settings + "/" + ornix::kDefaultJoystickFile, format, &MainForm);
+  const std::string joystickFile = settings + "/" + ornix::kDefaultJoystickFile;
+  if (const auto error = ornix::InstallDefaultJoystickFile(joystickFile))
+    std::fprintf(stderr, "ornix-flight: %s\n", error->c_str());  // flying with the mouse still works
+  ornix::TJoyForm JoyForm(input, joystickFile, format, &MainForm);
   MainForm.AttachPilotInput(input, &JoyForm);
   ornix::PilotInputTimer inputTimer(input);
   MainForm.show();
