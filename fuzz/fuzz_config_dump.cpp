@@ -5,18 +5,13 @@
 #include <string_view>
 
 #include "config/config_dump.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using ornix::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const ornix::NumberFormat format : {ornix::NumberFormat{'.', ':'}, ornix::NumberFormat{',', ':'}}) {
+  for (const ornix::NumberFormat& format : ornix::fuzz::kDecimalMarks) {
     ornix::ConfigTable table;
     const ornix::ConfigDump dump = ornix::ParseConfigDump(text, table, format);
     size_t listed = 0;

@@ -6,14 +6,9 @@
 #include <string_view>
 
 #include "config/custom_commands.h"
+#include "fuzz_check.h"
 
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using ornix::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -31,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(kept <= size);
   Check(ornix::ParseCommandList(ornix::FormatCommandList(items)) == items);
   // The converter's fields read the same bytes while the pilot types.
-  for (const ornix::NumberFormat format : {ornix::NumberFormat{'.', ':'}, ornix::NumberFormat{',', ':'}}) {
+  for (const ornix::NumberFormat& format : ornix::fuzz::kDecimalMarks) {
     if (const auto value = ornix::ParseConverterFloat(bytes, format)) {
       const auto back = ornix::ParseConverterFloat(ornix::FormatConverterFloat(*value, format), format);
       Check(back && ornix::SingleAsInteger(*back) == ornix::SingleAsInteger(*value));

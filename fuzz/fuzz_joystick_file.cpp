@@ -4,19 +4,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "input/joystick_file.h"
 
-namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-}  // namespace
+using ornix::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  for (const ornix::NumberFormat format : {ornix::NumberFormat{'.', ':'}, ornix::NumberFormat{',', ':'}}) {
+  for (const ornix::NumberFormat& format : ornix::fuzz::kDecimalMarks) {
     ornix::JoystickSettings settings;
     if (const auto error = ornix::ReadJoystickText(text, settings, format)) Check(!error->empty());
     const std::string saved = ornix::JoystickFileText(settings);

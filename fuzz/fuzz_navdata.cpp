@@ -6,13 +6,12 @@
 
 #include "base/clock.h"
 #include "base/debug_log.h"
+#include "fuzz_check.h"
 #include "link/navdata.h"
 
-namespace {
+using ornix::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 void CheckShown(const std::optional<ornix::NavIndicators>& shown) {
   if (!shown) return;

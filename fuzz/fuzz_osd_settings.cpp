@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "video/osd.h"
 
-namespace {
+using ornix::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 void Apply(const ornix::OsdSettingLine& line, ornix::OsdSettings& settings) {
   switch (line.Key) {

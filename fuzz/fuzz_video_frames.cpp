@@ -10,14 +10,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "video/frame_assembler.h"
 #include "video/frame_gate.h"
 
-namespace {
+using ornix::fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 struct Seen {
   uint32_t Number;

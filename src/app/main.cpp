@@ -60,16 +60,20 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       return 2;
     }
   }
-  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
-  ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
-  if (options.record) MainForm.Media()->RecordFromVideoStart();
-
-  // Pilot input: the first joystick, the keyboard and the pad, run by one timer.
+  // Pilot input: the first joystick, the keyboard and the pad, run by one timer. It outlives the
+  // main window, whose pad and key hook hold on to it.
   ornix::SdlJoystick joystick;
   ornix::DesktopScreenSaver screenSaver;
   ornix::ProgramFlightStatus flightStatus(vars);
   ornix::PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, format, flightStatus, screenSaver);
-  ornix::TJoyForm JoyForm(input, settings + "/" + ornix::kDefaultJoystickFile, format, &MainForm);
+
+  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
+  ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
+  if (options.record) MainForm.Media()->RecordFromVideoStart();
+  const std::string joystickFile = settings + "/" + ornix::kDefaultJoystickFile;
+  if (const auto error = ornix::InstallDefaultJoystickFile(joystickFile))
+    std::fprintf(stderr, "ornix-flight: %s\n", error->c_str());  // flying with the mouse still works
+  ornix::TJoyForm JoyForm(input, joystickFile, format, &MainForm);
   MainForm.AttachPilotInput(input, &JoyForm);
   ornix::PilotInputTimer inputTimer(input);
   MainForm.show();

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "base/atomic_file.h"
+#include "input/flight_actions.h"
 
 namespace ornix {
 namespace {
@@ -157,6 +159,31 @@ std::optional<std::string> SaveJoystickFile(const std::string& path, const Joyst
   std::string error;
   if (WriteFileAtomically(path, JoystickFileText(settings), &error)) return std::nullopt;
   return error;
+}
+
+JoystickSettings KeyboardFlyingSettings() {
+  JoystickSettings s;
+  s.Precision = 20;
+  // Gaz, yaw, pitch, roll: the negative direction's key first (Windows virtual-key codes).
+  s.AxisKeys = {'S', 'W', 'A', 'D', 40 /* down */, 38 /* up */, 37 /* left */, 39 /* right */};
+  s.BtnKeys[kTakeOffLand] = 'L';
+  s.BtnKeys[kEmergency] = ' ';
+  s.BtnKeys[kFlatTrim] = 'T';
+  s.BtnKeys[kCameraSwitch] = 'C';
+  s.BtnKeys[kNoHover] = 'H';
+  s.BtnKeys[kCombinedYaw] = 'Y';
+  s.BtnKeys[kRecord] = 'R';
+  s.BtnKeys[kFlipForward] = 104;  // keypad 8
+  s.BtnKeys[kFlipBackward] = 98;  // keypad 2
+  s.BtnKeys[kFlipLeft] = 100;     // keypad 4
+  s.BtnKeys[kFlipRight] = 102;    // keypad 6
+  return s;
+}
+
+std::optional<std::string> InstallDefaultJoystickFile(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::exists(path, error) || error) return std::nullopt;
+  return SaveJoystickFile(path, KeyboardFlyingSettings());
 }
 
 }  // namespace ornix

@@ -29,4 +29,15 @@ std::optional<std::string> LoadJoystickFile(const std::string& path, JoystickSet
 // Saves atomically: the old file stays whole when the save fails. Returns the error, if any.
 std::optional<std::string> SaveJoystickFile(const std::string& path, const JoystickSettings& settings);
 
+// The bindings a new pilot starts with: the keyboard and the pad fly the drone (W/S climb and
+// descend, A/D turn, the arrow keys pitch and roll, L takes off or lands, Space is the emergency
+// cut-off, T trim, C camera, H no hover, Y combined yaw, R record, the keypad's 8, 2, 4 and 6
+// flip), all of them keys the Joystick window offers. Without any binding nothing but the mouse on
+// the action buttons would fly.
+JoystickSettings KeyboardFlyingSettings();
+
+// Writes KeyboardFlyingSettings to `path` when no file is there yet; an existing file, the pilot's
+// own, is never touched. Returns the error, if any.
+std::optional<std::string> InstallDefaultJoystickFile(const std::string& path);
+
 }  // namespace ornix

@@ -28,7 +28,9 @@ namespace ornix {
 namespace {
 
 using Strings = std::vector<std::string>;
-constexpr const char* kInputPeer = "127.0.6.31";
+// Pilot input's commands go to a listener on a port of its own, so the tests of this fixture,
+// run in parallel, never read each other's datagrams.
+constexpr const char* kInputPeer = "127.0.10.1";
 
 const QColor kActive(89, 227, 92);
 const QColor kIdle(157, 173, 230);
@@ -37,7 +39,7 @@ class FlightPadTest : public ::testing::Test {
  protected:
   FlightPadTest() {
     form.CmdTimer()->stop();  // the link's own traffic is not under test
-    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, DroneEndpoints::kCommandPort);
+    channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
     vars.ControlEnabled = true;
     JoystickSettings& s = input.Device.Settings;
@@ -51,7 +53,7 @@ class FlightPadTest : public ::testing::Test {
 
   static DroneEndpoints Loopback() {
     DroneEndpoints endpoints;
-    endpoints.Host = "127.0.6.30";
+    endpoints.Host = "127.0.10.2";
     return endpoints;
   }
   CaptionButton* Button(const char* name) { return form.findChild<CaptionButton*>(name); }
@@ -76,13 +78,14 @@ class FlightPadTest : public ::testing::Test {
   testing::FakeClock clock{5000};
   TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), "/tmp"};
   PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
-  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
-  testing::UdpListener listener{kInputPeer, DroneEndpoints::kCommandPort};
+  testing::UdpListener listener{kInputPeer, 0};
   AtChannel channel{vars.Log};
   testing::ScriptedJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status{vars};
+  // Pilot input outlives the main window, whose pad and key hook hold on to it.
   PilotInput input{clock, joystick, channel, vars.Log, vars.format, status, screenSaver};
+  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
   TJoyForm joyForm{input, "/nonexistent/joydefault.par", vars.format, &form};
 };
 
@@ -98,6 +101,7 @@ TEST_F(FlightPadTest, HoldingBJ1ClimbsToFullAndReleaseDelayBringsItBack) {
   // One command per poll that saw a step, one at full climb, one back at rest.
   const Strings wire = Wire();
   EXPECT_EQ(std::count(wire.begin(), wire.end(), "AT*PCMD_MAG=#,0,0,0,1065353216,0,0,0"), 1);
+  ASSERT_FALSE(wire.empty());
   EXPECT_EQ(wire.back(), "AT*PCMD_MAG=#,0,0,0,0,0,0,0");
 }
 
@@ -111,7 +115,9 @@ TEST_F(FlightPadTest, AHeldKeyPressesItsPadButtonAndAutoRepeatAddsNothing) {
   EXPECT_FALSE(Button("BJ1")->isDown());
   Pass(30);
   EXPECT_EQ(input.Device.LastVector().Gaz, 0.5f);
-  EXPECT_EQ(Wire().back(), "AT*PCMD_MAG=#,0,0,0,1056964608,0,0,0");
+  const Strings wire = Wire();
+  ASSERT_FALSE(wire.empty());
+  EXPECT_EQ(wire.back(), "AT*PCMD_MAG=#,0,0,0,1056964608,0,0,0");
 }
 
 // Full screen is the picture alone, with the panel over it, on the main window itself: the key

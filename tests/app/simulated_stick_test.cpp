@@ -44,12 +44,12 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   SystemClock clock;
   SystemSleeper sleeper;
   TypesAndVars vars(clock, sleeper, NumberFormat{}, SimulatorEndpoints(), "/tmp");
-  PosixLinkSockets sockets(vars.Endpoints, WindowThreadDispatcher());
-  TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   SdlJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status(vars);
   PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, vars.format, status, screenSaver);
+  PosixLinkSockets sockets(vars.Endpoints, WindowThreadDispatcher());
+  TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
   form.AttachPilotInput(input, &joyForm);
   PilotInputTimer timer(input);

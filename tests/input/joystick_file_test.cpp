@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "input/binding_lists.h"
+#include "input/flight_actions.h"
 
 namespace ornix {
 namespace {
@@ -110,6 +115,31 @@ TEST(JoystickFile, SaveReplacesTheFileWholeOrNotAtAll) {
 
   EXPECT_TRUE(SaveJoystickFile(dir + "/missing/x.par", settings));
   EXPECT_TRUE(LoadJoystickFile(dir + "/missing/x.par", loaded, kDot));
+}
+
+TEST(JoystickFile, ANewPilotGetsKeyboardBindingsAndAnExistingFileIsKept) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ornix-joyinstall-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / kDefaultJoystickFile).string();
+  ASSERT_FALSE(InstallDefaultJoystickFile(path));
+  JoystickSettings read;
+  ASSERT_FALSE(LoadJoystickFile(path, read, NumberFormat{}));
+  EXPECT_EQ(read, KeyboardFlyingSettings());
+  EXPECT_EQ(read.OrnAxis, (std::array<uint8_t, 4>{6, 6, 6, 6})) << "every element from the keys";
+  for (uint8_t key : read.AxisKeys) EXPECT_NE(key, 0) << "every direction has a key";
+  for (int32_t key : read.BtnKeys) EXPECT_NE(key, 0) << "every action has a key";
+  JoystickSettings shown = read;
+  ChoiceToSettings(SettingsToChoice(read), shown);
+  EXPECT_EQ(shown, read) << "the Joystick window shows every binding and rebuilds the same ones";
+
+  JoystickSettings pilots;
+  pilots.BtnKeys[kEmergency] = -3;
+  ASSERT_FALSE(SaveJoystickFile(path, pilots));
+  ASSERT_FALSE(InstallDefaultJoystickFile(path));
+  ASSERT_FALSE(LoadJoystickFile(path, read, NumberFormat{}));
+  EXPECT_EQ(read.BtnKeys[kEmergency], -3) << "the pilot's own file is never replaced";
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -47,6 +47,13 @@ struct UdpListener::Peer {
 UdpListener::UdpListener(const std::string& address, uint16_t port)
     : fd_(BoundSocket(SOCK_DGRAM, address, port)), lastSender_(new Peer) {}
 
+uint16_t UdpListener::Port() const {
+  sockaddr_in bound{};
+  socklen_t length = sizeof bound;
+  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&bound), &length);
+  return ntohs(bound.sin_port);
+}
+
 UdpListener::~UdpListener() {
   ::close(fd_);
   delete lastSender_;

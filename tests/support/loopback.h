@@ -23,6 +23,8 @@ class UdpListener {
   // Sends to whoever sent the last datagram received.
   void ReplyToLastSender(const std::string& bytes);
   int fd() const { return fd_; }
+  // The port bound: the one asked for, or the one the system chose for port 0.
+  uint16_t Port() const;
 
  private:
   int fd_ = -1;
