@@ -51,7 +51,10 @@ std::string UsageText() {
          "Flying: the first game joystick (plugged in before or while the program runs), bound keys\n"
          "and the on-screen pad, while \"Start Control\" is on. Bindings, calibration, the release\n"
          "delay, the dead zone and the combined-yaw mix are set in the Joystick window and saved to\n"
-         "joydefault.par in the settings folder.\n";
+         "joydefault.par in the settings folder.\n"
+         "\n"
+         "Video: F9 starts and stops recording it, F8 saves a snapshot of the picture, F11 or a\n"
+         "double-click shows it full screen (Esc leaves).\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -32,6 +32,12 @@ GstBusSyncReply StopOnError(GstBus*, GstMessage* message, gpointer data) {
   return GST_BUS_DROP;
 }
 
+// Streaming thread: each frame leaving the queue for the parser and muxer.
+GstPadProbeReturn CountFrame(GstPad*, GstPadProbeInfo*, gpointer data) {
+  static_cast<StreamRecorder*>(data)->CountWritten();
+  return GST_PAD_PROBE_OK;
+}
+
 GstElement* Make(const char* factory) {
   GstElement* element = gst_element_factory_make(factory, nullptr);
   if (element) gst_object_ref_sink(element);
@@ -79,6 +85,9 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     g_object_set(file, "location", path.c_str(), "buffer-mode", kFileSinkUnbuffered, "sync", FALSE, "async",
                  FALSE, nullptr);
     complete = gst_element_link_many(src, parse, mux, file, nullptr);
+    GstPad* out = gst_element_get_static_pad(src, "src");
+    gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, CountFrame, this, nullptr);
+    gst_object_unref(out);
   }
   for (GstElement* element : chain)
     if (element) gst_object_unref(element);  // the bin holds them now, or they go
@@ -90,7 +99,6 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     Fail("The file " + path + " could not be opened for writing");
     return;
   }
-  writer_ = std::thread([this] { WriteFrames(); });
 }
 
 StreamRecorder::~StreamRecorder() { Finish(); }
@@ -103,13 +111,35 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
   if (failed_ || length == 0) return;
   const std::optional<int64_t> timestamp = timeline_.Admit(arrivalNs, keyFrame);
   if (!timestamp) return;
-  RecordedFrame frame{std::vector<uint8_t>(bytes, bytes + length), *timestamp, keyFrame};
-  if (!queue_.Offer(std::move(frame))) Fail("The disk does not keep up with the video");
+  std::lock_guard lock(pushLock_);
+  if (finished_ || failed_) return;
+  GstAppSrc* src = GST_APP_SRC(pipeline_->appsrc);
+  if (gst_app_src_get_current_level_bytes(src) + length > kQueueBytes) {
+    Fail("The disk does not keep up with the video");
+    return;
+  }
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, length, nullptr);
+  gst_buffer_fill(buffer, 0, bytes, length);
+  GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(*timestamp);
+  if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
+  if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK)
+    Fail("The recording stopped: the file could not be written");
 }
 
 void StreamRecorder::Finish() {
-  queue_.Close();
-  if (writer_.joinable()) writer_.join();
+  {
+    std::lock_guard lock(pushLock_);
+    if (finished_) return;
+    finished_ = true;
+  }
+  if (pipeline_->appsrc) {
+    gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->appsrc));
+    // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
+    GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, failed_ ? 0 : 2 * GST_SECOND, GST_MESSAGE_EOS);
+    if (end) gst_message_unref(end);
+    gst_object_unref(bus);
+  }
   pipeline_.reset();
 }
 
@@ -124,35 +154,6 @@ void StreamRecorder::Fail(const std::string& reason) {
     if (failure_.empty()) failure_ = reason;
   }
   failed_ = true;
-  queue_.Abandon();
-}
-
-// Writer thread: each frame into the pipeline, which never blocks; the pipeline's own queue
-// growing past the bound means the file takes the frames slower than they come. At the end the
-// stream is closed so the muxer writes what it holds.
-void StreamRecorder::WriteFrames() {
-  GstAppSrc* src = GST_APP_SRC(pipeline_->appsrc);
-  while (std::optional<RecordedFrame> frame = queue_.Next()) {
-    if (gst_app_src_get_current_level_bytes(src) > kQueueBytes) {
-      Fail("The disk does not keep up with the video");
-      break;
-    }
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, frame->Bytes.size(), nullptr);
-    gst_buffer_fill(buffer, 0, frame->Bytes.data(), frame->Bytes.size());
-    GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(frame->TimestampNs);
-    if (!frame->KeyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-    if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK) {
-      Fail("The recording stopped: the file could not be written");
-      break;
-    }
-    ++written_;
-  }
-  gst_app_src_end_of_stream(src);
-  // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
-  GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
-  GstMessage* end = gst_bus_timed_pop_filtered(bus, failed_ ? 0 : 2 * GST_SECOND, GST_MESSAGE_EOS);
-  if (end) gst_message_unref(end);
-  gst_object_unref(bus);
 }
 
 }  // namespace ornix

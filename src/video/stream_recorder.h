@@ -1,17 +1,15 @@
 #pragma once
 // Records the live stream to a Matroska file as it was received, without decoding: the frames the
-// reception thread delivers go over a bounded queue to a writer thread of the recorder's own,
-// which feeds a parser, the muxer and the file. Reception never waits for the disk.
+// reception thread delivers go into the recording pipeline's own queue (an appsrc, bounded here),
+// whose streaming thread feeds a parser, the muxer and the file. Reception never waits for the disk.
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
 #include "video/frame_sink.h"
-#include "video/recording_queue.h"
 #include "video/recording_timeline.h"
 
 namespace ornix {
@@ -21,19 +19,19 @@ class StreamRecorder final : public FrameSink {
   // About two seconds of the drone's largest stream: more waiting means the disk cannot keep up.
   static constexpr size_t kQueueBytes = 4 * 1024 * 1024;
 
-  // Opens `path` for a stream of `format` and starts the writer thread. Failed() tells whether
-  // it could.
+  // Opens `path` for a stream of `format` and starts the pipeline. Failed() tells whether it could.
   StreamRecorder(const std::string& path, const VideoFormat& format);
   // Finishes the file with what has been queued (see Finish).
   ~StreamRecorder() override;
   StreamRecorder(const StreamRecorder&) = delete;
   StreamRecorder& operator=(const StreamRecorder&) = delete;
 
-  // Reception thread: queued from the first key frame on, stamped with its arrival time.
+  // Reception thread: queued from the first key frame on, stamped with its arrival time; never
+  // waits. A queue past kQueueBytes means the disk does not keep up: the recording fails.
   void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) override;
   void DeliverFrame(const uint8_t* bytes, size_t length) override;
 
-  // Takes no more frames, writes those queued and closes the file; waits for the writer thread.
+  // Takes no more frames, writes those queued and closes the file; waits for the pipeline.
   void Finish();
 
   // Any thread. Why the recording stopped by itself (the file could not be written, or the disk
@@ -41,25 +39,25 @@ class StreamRecorder final : public FrameSink {
   std::string Failure() const;
   bool Failed() const { return failed_; }
   const std::string& Path() const { return path_; }
-  // Frames handed to the muxer so far.
+  // Frames taken from the queue into the parser and muxer so far.
   uint64_t FramesWritten() const { return written_; }
 
-  // Any thread: the recording ends with `reason`; frames still queued are dropped.
+  // Any thread: the recording ends with `reason`; no more frames are taken.
   void Fail(const std::string& reason);
+  void CountWritten() { ++written_; }
 
  private:
   struct Pipeline;
-  void WriteFrames();
 
   const std::string path_;
   std::unique_ptr<Pipeline> pipeline_;
-  RecordingQueue queue_{kQueueBytes};
   RecordingTimeline timeline_;  // reception thread only
   std::atomic<bool> failed_{false};
   mutable std::mutex failureLock_;
   std::string failure_;
   std::atomic<uint64_t> written_{0};
-  std::thread writer_;
+  std::mutex pushLock_;  // delivery against Finish: no frame after the end of the stream
+  bool finished_ = false;
 };
 
 }  // namespace ornix
