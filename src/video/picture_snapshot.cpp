@@ -25,10 +25,14 @@ struct OwnedPicture {
   }
 };
 
+// Light compression: the file is a little larger, but it takes a few milliseconds instead of
+// several times that from two cores the video needs.
+constexpr int kPngQuality = 90;
+
 // Under its name only once complete: a viewer watching the folder never opens half a picture.
 bool SaveWhole(const QImage& image, const QString& path) {
   QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commit();
+  return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG", kPngQuality) && file.commit();
 }
 
 SnapshotResult Save(const YuvPicture& picture, const QString& path) {
