@@ -145,7 +145,7 @@ void MediaControls::CheckRecording() {
     const QString path = QString::fromStdString(recorder_->Path());
     StopRecording();
     Record1->setChecked(false);
-    reportError_(reason + "\nThe recording stopped; the video goes on. What was recorded is in " + path);
+    reportError_(reason + "\nThe video goes on; what was recorded is in " + path);
   }
   ShowStatus();
 }

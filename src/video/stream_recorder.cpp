@@ -115,7 +115,7 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
   if (finished_ || failed_) return;
   GstAppSrc* src = GST_APP_SRC(pipeline_->appsrc);
   if (gst_app_src_get_current_level_bytes(src) + length > kQueueBytes) {
-    Fail("The disk does not keep up with the video");
+    Fail("The recording stopped: the disk does not keep up with the video");
     return;
   }
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, length, nullptr);

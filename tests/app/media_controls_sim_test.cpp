@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
+#include <ctime>
 #include <regex>
 
 #include "app/main_form.h"
@@ -22,6 +24,8 @@
 #include "sim/simulator.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
+#include "video/media_files.h"
+#include "video/video_window.h"
 
 namespace ornix {
 namespace {
@@ -81,6 +85,10 @@ struct RecordingSimTest : MediaControlsSimTest {
   RecordingSimTest() : MediaControlsSimTest("127.0.13.2") {}
 };
 
+struct FullDiskSimTest : MediaControlsSimTest {
+  FullDiskSimTest() : MediaControlsSimTest("127.0.13.3") {}
+};
+
 TEST_F(SnapshotSimTest, F8SavesThePictureAtItsDecodedSizeAndConfirmsIt) {
   QTest::keyClick(form.get(), Qt::Key_F8);
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle().contains("SNAPSHOT SAVED"); }, 10000));
@@ -125,6 +133,32 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   const testing::PlayedFile played = testing::PlayFile(path);
   EXPECT_EQ(played.Error, "");
   EXPECT_EQ(played.Frames, taken);
+}
+
+TEST_F(FullDiskSimTest, AFullDiskStopsTheRecordingWithAMessageAndThePictureGoesOn) {
+  // The recording's file, whichever second it is named after, is a disk with no space left.
+  const QString videos = folder.filePath("Videos") + "/ornix-flight";
+  ASSERT_TRUE(QDir().mkpath(videos));
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t t = now; t < now + 30; ++t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    QFile::link("/dev/full", videos + "/" + QString::fromStdString(MediaFileName(local, "mkv")));
+  }
+  QTest::keyClick(form.get(), Qt::Key_F9);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Media()->Recording(); }, 10000));
+  EXPECT_FALSE(form->findChild<QAction*>("Record1")->isChecked());
+  EXPECT_EQ(form->windowTitle(), "Ornix PC flight");
+  QMessageBox* message = nullptr;
+  for (QMessageBox* box : form->findChildren<QMessageBox*>())
+    if (box->isVisible()) message = box;
+  ASSERT_NE(message, nullptr);
+  EXPECT_FALSE(message->isModal());
+  EXPECT_TRUE(message->text().contains("No space left")) << message->text().toStdString();
+  EXPECT_TRUE(message->text().contains("The video goes on"));
+  auto* picture = form->findChild<TVideoWindow*>("VideoWindow1");
+  const uint64_t painted = picture->PaintedCount();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture->PaintedCount() > painted + 10; }, 5000));
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST(StreamRecorderTest, ADiskThatDoesNotKeepUpStopsTheRecordingWhileFramesKeepC
       Deliver(recorder, frames[delivered % frames.size()], static_cast<int64_t>(delivered) * kFrameNs);
     return recorder.Failed();
   }));
-  EXPECT_EQ(recorder.Failure(), "The disk does not keep up with the video");
+  EXPECT_EQ(recorder.Failure(), "The recording stopped: the disk does not keep up with the video");
 
   // The disk comes back: what was taken is written and the file closes.
   std::thread drain([reader] {
