@@ -12,10 +12,12 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "encoded_stream.h"
 #include "recorded_file.h"
 
 extern char** environ;
@@ -80,6 +82,27 @@ TEST(StreamRecorderTest, ThirtySecondsOfTheStreamPlayBackFrameForFrameAtTheirArr
   EXPECT_EQ(played.Frames, kRecorded);
   // Millisecond time stamps in the file.
   EXPECT_NEAR(static_cast<double>(played.LastPtsNs), static_cast<double>((kRecorded - 1) * kFrameNs), 1e6);
+}
+
+// The drone's other codec goes through its own parser into the same kind of file.
+TEST(StreamRecorderTest, AnMpeg4StreamPlaysBackFrameForFrame) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("mpeg4.mkv").toStdString();
+  const auto encoded = testing::EncodeTestPicture("avenc_mpeg4 gop-size=15", 640, 360, 60);
+  ASSERT_EQ(encoded.size(), 60u);
+  VideoFormat format = Captured360p();
+  std::copy_n("MP4V", 4, format.FourCC);
+  {
+    StreamRecorder recorder(path, format);
+    ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
+    for (size_t i = 0; i < encoded.size(); ++i)
+      Deliver(recorder, {encoded[i].Payload, encoded[i].Key}, static_cast<int64_t>(i) * kFrameNs);
+    recorder.Finish();
+    EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
+  }
+  const PlayedFile played = PlayFile(path);
+  EXPECT_EQ(played.Error, "");
+  EXPECT_EQ(played.Frames, encoded.size());
 }
 
 TEST(StreamRecorderTest, AFileThatCannotBeOpenedFailsAtOnceAndTakesNoFrames) {
