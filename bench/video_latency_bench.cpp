@@ -164,6 +164,7 @@ struct Result {
   std::vector<double> pageFaults;                       // per frame, per round
   int snapshotEveryMs = 0;                              // 0: no snapshots
   uint64_t snapshotsSaved = 0;                          // summed over the rounds
+  std::vector<double> whileSnapshotMs;  // latencies of the pictures painted while one was taken
 };
 
 // One replay of `framedPath` through the whole video path, with a plain decode of the same
@@ -173,9 +174,13 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
   // The program's steady state: from the first picture painted to the last (the newest picture
   // is always painted, so the last paint shows the last frame).
   double cpuAtFirstPaint = 0, cpuAtLastPaint = 0;
+  std::atomic<int> snapshotsInFlight{0};  // requested and not yet saved
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t paintedNs) {
-    if (picture.ArrivalNs)
-      result.latenciesMs.push_back(static_cast<double>(paintedNs - picture.ArrivalNs) / 1e6);
+    if (picture.ArrivalNs) {
+      const double latencyMs = static_cast<double>(paintedNs - picture.ArrivalNs) / 1e6;
+      result.latenciesMs.push_back(latencyMs);
+      if (snapshotsInFlight > 0) result.whileSnapshotMs.push_back(latencyMs);
+    }
     result.pictureSize = picture.Image.size();
     cpuAtLastPaint = SelfCpuSeconds();
     if (cpuAtFirstPaint == 0) cpuAtFirstPaint = cpuAtLastPaint;
@@ -202,10 +207,12 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
     QTimer snapshots;
     snapshots.setInterval(result.snapshotEveryMs);
     QObject::connect(&snapshots, &QTimer::timeout, [&] {
-      graph.RequestSnapshot(
-          {QDir::temp().filePath("ornix-bench-snapshot.png"), [&saved](const SnapshotResult& r) {
-             if (r.Saved) ++saved;
-           }});
+      if (snapshotsInFlight > 0) return;
+      ++snapshotsInFlight;
+      graph.RequestSnapshot({QDir::temp().filePath("ornix-bench-snapshot.png"), [&](const SnapshotResult& r) {
+                               if (r.Saved) ++saved;
+                               --snapshotsInFlight;
+                             }});
     });
     if (result.snapshotEveryMs > 0) snapshots.start();
     loop.exec();
@@ -310,11 +317,10 @@ int main(int argc, char** argv) {
   Print("Synthetic 1280x720 H.264 (x264 zerolatency, 4 Mbit/s), 300 frames at 30/s", hd, 8);
   Print("Captured stream with a snapshot every 500 ms", snapshots, 4);
   std::printf(
-      "  worst picture held up beyond the median while snapshots are taken: %.2f ms (one frame "
-      "interval: %.1f ms; without snapshots %.2f ms)\n",
-      Percentile(snapshots.latenciesMs, 100) - Percentile(snapshots.latenciesMs, 50),
-      MeanFrameIntervalUs(ReadFile(captured)) / 1000.0,
-      Percentile(replay.latenciesMs, 100) - Percentile(replay.latenciesMs, 50));
+      "  pictures painted while a snapshot was copied, converted or saved: %zu, latency median "
+      "%.2f ms, max %.2f ms (target < one frame interval, %.1f ms)\n",
+      snapshots.whileSnapshotMs.size(), Percentile(snapshots.whileSnapshotMs, 50),
+      Percentile(snapshots.whileSnapshotMs, 100), MeanFrameIntervalUs(ReadFile(captured)) / 1000.0);
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("Peak memory with video running: %.1f MB (target < 250)\n",
