@@ -152,6 +152,9 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
   Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.Log,
                              [this](const QString& message) { ShowError("Video", message); });
+  connect(Media_, &MediaControls::RecordingBegan, this, [this](const QString& path, qint64 ageMs) {
+    flightLog_.Recording(vars_.clock.TickCount(), static_cast<uint32_t>(ageMs), path.toStdString());
+  });
 
   FormCreate(std::move(wifiReader));
 }

@@ -63,6 +63,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   QTimer* CmdTimer() const { return PeriodicCmdTimer; }
   TDisplayForm* Display() const { return DisplayForm; }
   MediaControls* Media() const { return Media_; }
+  // The log of the flight in progress; empty before the drone first answers.
+  const std::string& FlightLogPath() const { return flightLog_.Path(); }
 
   // SessionWindow
   void SetCmdTimerInterval(uint32_t ms) override;

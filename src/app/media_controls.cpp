@@ -15,6 +15,7 @@
 
 #include "base/debug_log.h"
 #include "video/display_form.h"
+#include "video/frame_latency.h"
 #include "video/media_files.h"
 #include "video/stream_recorder.h"
 #include "video/video_graph.h"
@@ -122,6 +123,7 @@ bool MediaControls::StartRecording() {
   }
   graph_.StartRecording(recorder);
   recorder_ = std::move(recorder);
+  announced_ = false;
   recordingTime_.start();
   recordingClock_->start();
   log_(kLogTcp5555Video, "T5555v : recording to " + recorder_->Path());
@@ -130,6 +132,7 @@ bool MediaControls::StartRecording() {
 
 void MediaControls::StopRecording() {
   if (!recorder_) return;
+  AnnounceRecording();  // a file shorter than the clock's period
   graph_.StopRecording();
   recordingClock_->stop();
   log_(kLogTcp5555Video, "T5555v : recording stopped, " + std::to_string(recorder_->FramesWritten()) +
@@ -139,7 +142,15 @@ void MediaControls::StopRecording() {
   recorder_.reset();
 }
 
+void MediaControls::AnnounceRecording() {
+  const std::optional<int64_t> first = recorder_->FirstFrameNs();
+  if (announced_ || !first) return;
+  announced_ = true;
+  emit RecordingBegan(QString::fromStdString(recorder_->Path()), (SteadyNowNs() - *first) / 1'000'000);
+}
+
 void MediaControls::CheckRecording() {
+  if (recorder_) AnnounceRecording();
   if (recorder_ && recorder_->Failed()) {
     const QString reason = QString::fromStdString(recorder_->Failure());
     const QString path = QString::fromStdString(recorder_->Path());

@@ -54,6 +54,11 @@ class MediaControls final : public QObject {
   bool Recording() const { return recorder_ != nullptr; }
   QString RecordingPath() const;
 
+ signals:
+  // A recording's first frame came `ageMs` ago; the file is at `path`. Once per file.
+  void RecordingBegan(const QString& path, qint64 ageMs);
+
+ public:
   QAction* Record1;
   QAction* Snapshot1;
   QAction* FullScreen1;
@@ -66,6 +71,7 @@ class MediaControls final : public QObject {
   bool StartRecording();
   void StopRecording();
   void CheckRecording();
+  void AnnounceRecording();
   void SnapshotFinished(const SnapshotResult& result);
   void ShowStatus();
 
@@ -85,6 +91,7 @@ class MediaControls final : public QObject {
   QTimer* confirmation_;
   bool wasMaximized_ = false;
   bool recordOnStart_ = false;
+  bool announced_ = false;  // RecordingBegan sent for the file being recorded
 };
 
 }  // namespace ornix

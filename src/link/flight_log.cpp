@@ -1,5 +1,6 @@
 #include "link/flight_log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cinttypes>
 #include <ctime>
@@ -89,6 +90,11 @@ void FlightLog::Command(uint32_t now, std::string_view line) {
   for (char c : line) text += c == '\r' ? ' ' : c;
   while (text.back() == ' ') text.pop_back();
   Write(now, text);
+}
+
+void FlightLog::Recording(uint32_t now, uint32_t ageMs, std::string_view path) {
+  const uint32_t began = std::min(ageMs, TicksSince(now, startTick_));
+  Write(now - began, " REC " + std::string(path));
 }
 
 void FlightLog::Begin(uint32_t now) {

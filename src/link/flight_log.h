@@ -8,6 +8,8 @@
 //   <ms> NAV state=<hex state word> bat=<%> alt=<mm> pitch=<mdeg> roll=<mdeg> yaw=<mdeg>
 //       vx=<mm/s> vy=<mm/s> vz=<mm/s> hdg=<degrees>            (one line)
 //   <ms> CMD <the command line as sent, without its carriage returns>
+//   <ms> REC <path of a video recording whose first frame came at that time>
+// A REC line is written shortly after its time, so it may follow lines of a later time.
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/clock.h"
 #include "link/navdata.h"
 
 namespace ornix {
@@ -52,6 +55,8 @@ class FlightLog {
   void Begin(uint32_t now);
   void Telemetry(uint32_t now, const NavdataState& state);
   void Command(uint32_t now, std::string_view line);
+  // A video recording of the flight began `ageMs` before `now` (not before the log) in `path`.
+  void Recording(uint32_t now, uint32_t ageMs, std::string_view path);
 
   // The file being written; empty before the first line.
   const std::string& Path() const { return path_; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -45,6 +46,7 @@ ControlState Phase(uint32_t state) {
 
 bool FlightReplay::Parse(std::string_view text) {
   samples_.clear();
+  recordings_.clear();
   while (!text.empty()) {
     const size_t end = text.find('\n');
     const std::string_view line = text.substr(0, end);
@@ -52,7 +54,12 @@ bool FlightReplay::Parse(std::string_view text) {
     ReplaySample s;
     const auto [msEnd, msError] = std::from_chars(line.data(), line.data() + line.size(), s.ms);
     const std::string_view rest(msEnd, static_cast<size_t>(line.data() + line.size() - msEnd));
-    if (msError != std::errc() || rest.substr(0, 5) != " NAV ") continue;
+    if (msError != std::errc()) continue;
+    if (rest.substr(0, 5) == " REC " && rest.size() > 5) {
+      recordings_.push_back({s.ms, std::string(rest.substr(5))});
+      continue;
+    }
+    if (rest.substr(0, 5) != " NAV ") continue;
     const auto fields = Fields(rest.substr(5));
     DemoFields& d = s.demo;
     if (!(Read(fields, "state", s.state, 16) && Read(fields, "bat", d.battery) &&
@@ -79,6 +86,16 @@ bool FlightReplay::Load(const std::string& path, std::string* error) {
   if (!Parse(text)) {
     *error = "no telemetry lines in the flight log " + path;
     return false;
+  }
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  for (ReplayRecording& recording : recordings_) {
+    std::filesystem::path named(recording.path);
+    if (named.is_relative()) named = folder / named;
+    std::error_code ignored;
+    if (const auto beside = folder / named.filename();
+        !std::filesystem::exists(named, ignored) && std::filesystem::exists(beside, ignored))
+      named = beside;
+    recording.path = named.string();
   }
   return true;
 }

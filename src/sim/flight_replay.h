@@ -1,7 +1,8 @@
 #pragma once
 // A recorded flight played back as the drone's telemetry. The recording is ornix-flight's flight
 // log: lines "<ms> NAV state=<hex> bat=<%> alt=<mm> pitch=<mdeg> roll=<mdeg> yaw=<mdeg> vx=<mm/s>
-// vy=<mm/s> vz=<mm/s> hdg=<degrees>"; every other line is skipped.
+// vy=<mm/s> vz=<mm/s> hdg=<degrees>" and "<ms> REC <path of a video recording begun then>"; every
+// other line is skipped.
 
 #include <cstdint>
 #include <string>
@@ -19,19 +20,29 @@ struct ReplaySample {
   float heading = 0;  // degrees
 };
 
+// A video recording of the flight: its first frame was received `ms` into the log.
+struct ReplayRecording {
+  uint64_t ms = 0;
+  std::string path;
+};
+
 class FlightReplay {
  public:
   // Reads the telemetry lines of a flight log's text; false when it holds none.
   bool Parse(std::string_view text);
+  // The same from a file. A recording's path that names no file is looked for beside the log, so
+  // a flight copied to another folder or machine with its videos still plays them.
   bool Load(const std::string& path, std::string* error);
 
   // The sample in effect `ms` after the replay started: the last one recorded at or before it (the
   // first before the recording begins, the last after it ends). Requires a parsed recording.
   const ReplaySample& At(uint64_t ms) const;
   size_t size() const { return samples_.size(); }
+  const std::vector<ReplayRecording>& recordings() const { return recordings_; }
 
  private:
   std::vector<ReplaySample> samples_;
+  std::vector<ReplayRecording> recordings_;
 };
 
 }  // namespace ornix::sim

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ornix-sim: %s\n", error.c_str());
     return 2;
   }
+  for (const std::string& warning : simulator.warnings())
+    std::fprintf(stderr, "ornix-sim: %s\n", warning.c_str());
   std::fprintf(stderr, "ornix-sim: a drone on %s (UDP 5556, 5554; TCP 5559, 5555); Ctrl+C stops it\n",
                commandLine.options.address.c_str());
   int signal = 0;

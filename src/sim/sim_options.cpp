@@ -24,7 +24,8 @@ std::string SimUsage() {
          "  --seed N        seed of the random faults (default 1)\n"
          "  --video FILE    replay a captured video stream instead of the test picture\n"
          "  --replay FILE   send the telemetry of an ornix-flight flight log, in real time, instead of\n"
-         "                  the flight model's (commands are still answered)\n"
+         "                  the flight model's (commands are still answered), and the video recorded\n"
+         "                  during that flight instead of the test picture, when the log names it\n"
          "  --help          show this text\n"
          "Stops on Ctrl+C or SIGTERM. Bad options exit with status 2.\n";
 }

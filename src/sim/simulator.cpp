@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "sim/fault_plan.h"
+#include "sim/recorded_video.h"
 #include "sim/sim_server.h"
 #include "sim/sim_trace.h"
 #include "sim/video_streamer.h"
@@ -33,6 +34,7 @@ Simulator::~Simulator() { Stop(); }
 
 bool Simulator::Start(std::string* error) {
   if (running_) return true;
+  warnings_.clear();
   auto running = std::make_unique<Running>();
   if (!ParseFaults(options_.faults, &running->faults, error)) return false;
   if (!running->trace.Open(options_.traceFile, error)) return false;
@@ -49,6 +51,9 @@ bool Simulator::Start(std::string* error) {
   if (!options_.replayFile.empty()) {
     auto flight = std::make_shared<FlightReplay>();
     if (!flight->Load(options_.replayFile, error)) return false;
+    auto video =
+        std::make_shared<std::vector<CapturedFrame>>(LoadFlightVideo(flight->recordings(), &warnings_));
+    if (!video->empty()) running->video->PlayFlightVideo(std::move(video));
     running->server->ReplayFlight(std::move(flight));
   }
   if (!running->server->Open(error)) return false;

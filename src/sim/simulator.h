@@ -20,7 +20,7 @@ struct SimOptions {
   std::vector<std::string> faults;  // "name" or "name=value", see the help text
   uint32_t seed = 1;                // random faults repeat for a given seed
   std::string videoFile;            // captured stream to replay instead of the test picture
-  std::string replayFile;           // flight log whose telemetry the drone sends instead of its own
+  std::string replayFile;           // flight log whose telemetry (and recorded video) the drone sends
 };
 
 struct SimCommandLine {
@@ -46,10 +46,13 @@ class Simulator {
   void Stop();
   bool running() const;
   const SimOptions& options() const { return options_; }
+  // What Start left out and why (a flight's recording that cannot be read).
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   struct Running;
   SimOptions options_;
+  std::vector<std::string> warnings_;
   std::unique_ptr<Running> running_;
 };
 

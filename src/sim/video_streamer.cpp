@@ -77,6 +77,10 @@ uint64_t VideoStreamer::NowMs() const {
           .count());
 }
 
+void VideoStreamer::PlayFlightVideo(std::shared_ptr<const std::vector<CapturedFrame>> frames) {
+  flightVideo_ = std::move(frames);
+}
+
 bool VideoStreamer::Start(std::string* error) {
   wakeFd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wakeFd_ < 0) {
@@ -152,7 +156,8 @@ void VideoStreamer::TakeRequests() {
 }
 
 void VideoStreamer::Run() {
-  nextFrameMs_ = static_cast<double>(NowMs());
+  nextFrameMs_ = flightVideo_ && !flightVideo_->empty() ? flightVideo_->front().timestampMs
+                                                        : static_cast<double>(NowMs());
   while (true) {
     {
       std::lock_guard lock(mutex_);
@@ -194,7 +199,9 @@ void VideoStreamer::Run() {
 void VideoStreamer::ProduceFrame(double nowMs) {
   double gapMs = kFramePeriodMs;
   std::string frame;
-  if (peers_.size() > 0) {
+  if (flightVideo_) {
+    MakeFlightFrame(nowMs, &frame, &nextFrameMs_);
+  } else if (peers_.size() > 0) {
     if (replay_)
       MakeReplayFrame(&frame, &gapMs);
     else
@@ -216,6 +223,7 @@ void VideoStreamer::ProduceFrame(double nowMs) {
     }
   }
   ++frameNumber_;
+  if (flightVideo_) return;  // each frame has its own time
   nextFrameMs_ += gapMs;
   // After a stall, carry on at the normal rate instead of sending a burst.
   if (nextFrameMs_ < nowMs) nextFrameMs_ = nowMs + gapMs;
@@ -269,6 +277,21 @@ void VideoStreamer::MakeReplayFrame(std::string* frame, double* nextGapMs) {
   // The capture's own pace; across the loop's seam, or where its clock jumps, a normal frame time.
   const double gap = static_cast<double>(next.timestampMs) - static_cast<double>(captured.timestampMs);
   *nextGapMs = gap >= kMinReplayGapMs && gap <= kMaxReplayGapMs ? gap : kFramePeriodMs;
+}
+
+void VideoStreamer::MakeFlightFrame(double nowMs, std::string* frame, double* nextDueMs) {
+  const std::vector<CapturedFrame>& frames = *flightVideo_;
+  const auto due = [&](size_t i) { return i < frames.size() && frames[i].timestampMs <= nowMs; };
+  if (peers_.size() == 0) {
+    while (due(flightIndex_)) ++flightIndex_;
+  } else if (due(flightIndex_)) {
+    const CapturedFrame& recorded = frames[flightIndex_++];
+    std::string header = recorded.header;
+    RestampPaveHeader(header, frameNumber_, static_cast<uint32_t>(NowMs()));
+    *frame = header + recorded.payload;
+  }
+  // After the last frame the thread wakes only for its connections.
+  *nextDueMs = flightIndex_ < frames.size() ? frames[flightIndex_].timestampMs : nowMs + 1000;
 }
 
 }  // namespace ornix::sim

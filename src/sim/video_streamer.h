@@ -1,8 +1,9 @@
 #pragma once
 // The camera side of the drone: a thread of its own that writes frames behind their "PaVE"
 // headers to every connection on TCP 5555, 30 per second: its own test picture compressed in the
-// codec the configuration names, or a captured stream replayed at its own pace. It encodes only
-// while someone watches, so an idle simulator costs no CPU.
+// codec the configuration names, or a captured stream replayed at its own pace, or the video
+// recorded during a flight that is played back, each frame at its time. It encodes only while
+// someone watches, so an idle simulator costs no CPU.
 
 #include <chrono>
 #include <cstdint>
@@ -57,6 +58,11 @@ class VideoStreamer {
   VideoStreamer(const VideoStreamer&) = delete;
   VideoStreamer& operator=(const VideoStreamer&) = delete;
 
+  // Before Start: instead of the test picture, send these frames, each once, when the time in
+  // its `timestampMs` has passed since `start`; frames due while nobody watches are not sent (a
+  // viewer joins the flight where it is). Nothing is sent between recordings or after the last.
+  void PlayFlightVideo(std::shared_ptr<const std::vector<CapturedFrame>> frames);
+
   bool Start(std::string* error);
   void Stop();
 
@@ -78,6 +84,7 @@ class VideoStreamer {
   void ProduceFrame(double nowMs);
   bool MakeTestFrame(std::string* frame);
   void MakeReplayFrame(std::string* frame, double* nextGapMs);
+  void MakeFlightFrame(double nowMs, std::string* frame, double* nextDueMs);
   void Wake();
   uint64_t NowMs() const;
 
@@ -85,6 +92,7 @@ class VideoStreamer {
   SimTrace& trace_;
   std::chrono::steady_clock::time_point start_;
   std::shared_ptr<const CapturedStream> replay_;
+  std::shared_ptr<const std::vector<CapturedFrame>> flightVideo_;
 
   std::mutex mutex_;
   Requests requests_;  // guarded by mutex_
@@ -102,6 +110,7 @@ class VideoStreamer {
   std::deque<std::pair<double, std::string>> scheduled_;  // writes due at a time
   uint32_t frameNumber_ = 1;
   size_t replayIndex_ = 0;
+  size_t flightIndex_ = 0;
   double nextFrameMs_ = 0;
 
   int wakeFd_ = -1;

@@ -111,6 +111,7 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
   if (failed_ || length == 0) return;
   const std::optional<int64_t> timestamp = timeline_.Admit(arrivalNs, keyFrame);
   if (!timestamp) return;
+  if (firstFrameNs_ == kNoFrameYet) firstFrameNs_ = arrivalNs;
   std::lock_guard lock(pushLock_);
   if (finished_ || failed_) return;
   GstAppSrc* src = GST_APP_SRC(pipeline_->appsrc);
@@ -141,6 +142,11 @@ void StreamRecorder::Finish() {
     gst_object_unref(bus);
   }
   pipeline_.reset();
+}
+
+std::optional<int64_t> StreamRecorder::FirstFrameNs() const {
+  const int64_t first = firstFrameNs_;
+  return first == kNoFrameYet ? std::nullopt : std::optional<int64_t>(first);
 }
 
 std::string StreamRecorder::Failure() const {

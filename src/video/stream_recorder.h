@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "video/frame_sink.h"
@@ -39,6 +40,8 @@ class StreamRecorder final : public FrameSink {
   std::string Failure() const;
   bool Failed() const { return failed_; }
   const std::string& Path() const { return path_; }
+  // Any thread: the arrival time (steady clock) of the file's first frame, once it has come.
+  std::optional<int64_t> FirstFrameNs() const;
   // Frames taken from the queue into the parser and muxer so far.
   uint64_t FramesWritten() const { return written_; }
 
@@ -52,6 +55,8 @@ class StreamRecorder final : public FrameSink {
   const std::string path_;
   std::unique_ptr<Pipeline> pipeline_;
   RecordingTimeline timeline_;  // reception thread only
+  static constexpr int64_t kNoFrameYet = -1;
+  std::atomic<int64_t> firstFrameNs_{kNoFrameYet};
   std::atomic<bool> failed_{false};
   mutable std::mutex failureLock_;
   std::string failure_;

@@ -9,19 +9,16 @@
 #include <QFile>
 #include <QImage>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <regex>
 
-#include "app/main_form.h"
 #include "app/media_controls.h"
-#include "app/qt_window_dispatcher.h"
-#include "app/types_and_vars.h"
-#include "link/posix_link_sockets.h"
 #include "recorded_file.h"
-#include "sim/simulator.h"
+#include "simulated_flight.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
 #include "video/media_files.h"
@@ -30,52 +27,26 @@
 namespace ornix {
 namespace {
 
-// Each test flies a simulator of its own address, so the tests run in parallel.
-class MediaControlsSimTest : public ::testing::Test {
+// Each test flies a simulator of its own address replaying the captured stream.
+class MediaControlsSimTest : public testing::SimulatedFlightTest {
  protected:
-  explicit MediaControlsSimTest(const char* drone) : drone_(drone) {}
+  using SimulatedFlightTest::SimulatedFlightTest;
 
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
     qputenv("XDG_VIDEOS_DIR", folder.filePath("Videos").toUtf8());
     qputenv("XDG_PICTURES_DIR", folder.filePath("Pictures").toUtf8());
+    vars.FlightLogFolder = folder.filePath("flights").toStdString();
     sim::SimOptions options;
-    options.address = drone_;
     options.videoFile = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.pave";
-    simulator = std::make_unique<sim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(simulator->Start(&error)) << error;
-    ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
-    form = std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
-    form->show();
+    ASSERT_NO_FATAL_FAILURE(Fly(options));
     form->activateWindow();  // the menu's shortcuts belong to the active window
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     // The picture controls come with the running video.
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->findChild<QAction*>("Display1")->isEnabled(); }, 10000));
   }
-  void TearDown() override {
-    form.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    if (simulator) simulator->Stop();
-  }
-  DroneEndpoints Drone() const {
-    DroneEndpoints endpoints;
-    endpoints.Host = drone_;
-    return endpoints;
-  }
   QStringList Files(const char* kind, const char* pattern) {
     return QDir(folder.filePath(kind) + "/ornix-flight").entryList({pattern}, QDir::Files);
   }
-
-  const std::string drone_;
-  QTemporaryDir folder;
-  const std::string log = folder.filePath("video.log").toStdString();
-  std::unique_ptr<sim::Simulator> simulator;
-  SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{}, Drone(), folder.path().toStdString()};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
-  std::unique_ptr<TMainForm> form;
 };
 
 struct SnapshotSimTest : MediaControlsSimTest {
@@ -130,6 +101,10 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   EXPECT_EQ(stopped[2].str(), path);
   const uint64_t taken = std::stoull(stopped[1].str());
   EXPECT_GE(taken, 30u);  // two seconds of a 30 frames per second stream, give or take a key frame
+  // The flight's log names the recording, so a replay of the flight shows its video.
+  std::ifstream flightLog(form->FlightLogPath());
+  const std::string flight{std::istreambuf_iterator<char>(flightLog), std::istreambuf_iterator<char>()};
+  EXPECT_NE(flight.find(" REC " + path + "\n"), std::string::npos) << flight;
   const testing::PlayedFile played = testing::PlayFile(path);
   EXPECT_EQ(played.Error, "");
   EXPECT_EQ(played.Frames, taken);

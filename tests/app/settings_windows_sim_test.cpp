@@ -10,18 +10,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
 #include <regex>
 #include <sstream>
 
 #include "app/caption_button.h"
-#include "app/main_form.h"
-#include "app/qt_window_dispatcher.h"
-#include "app/types_and_vars.h"
-#include "link/posix_link_sockets.h"
-#include "sim/simulator.h"
+#include "simulated_flight.h"
 
 namespace ornix {
 namespace {
@@ -83,35 +78,19 @@ std::vector<std::string> ConfigSends(const std::vector<std::string>& settings) {
   return lines;
 }
 
-// Each test flies a simulator of its own address, so the tests run in parallel.
-class SettingsWindowsSimTest : public ::testing::Test {
+// Each test flies a simulator of its own address that traces the commands it receives.
+class SettingsWindowsSimTest : public testing::SimulatedFlightTest {
  protected:
-  explicit SettingsWindowsSimTest(const char* drone) : drone_(drone) {}
+  using SimulatedFlightTest::SimulatedFlightTest;
 
   void SetUp() override {
-    ASSERT_TRUE(folder.isValid());
     sim::SimOptions options;
-    options.address = drone_;
     options.traceFile = trace;
-    simulator = std::make_unique<sim::Simulator>(options);
-    std::string error;
-    ASSERT_TRUE(simulator->Start(&error)) << error;
-    ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
-    form = std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
-    form->show();
+    ASSERT_NO_FATAL_FAILURE(Fly(options));
     flight = form->findChild<QWidget*>("FlightSetForm");
     video = form->findChild<QWidget*>("VideoSetForm");
     ASSERT_NE(flight, nullptr);
     ASSERT_NE(video, nullptr);
-  }
-  void TearDown() override {
-    form.reset();
-    if (simulator) simulator->Stop();
-  }
-  DroneEndpoints Drone() const {
-    DroneEndpoints endpoints;
-    endpoints.Host = drone_;
-    return endpoints;
   }
   template <typename T>
   T* In(QWidget* window, const char* name) {
@@ -134,16 +113,7 @@ class SettingsWindowsSimTest : public ::testing::Test {
     return std::regex_search(VideoLogSinceLastStart(), decoded);
   }
 
-  const std::string drone_;
-  QTemporaryDir folder;
   const std::string trace = folder.filePath("sim-trace.jsonl").toStdString();
-  const std::string log = folder.filePath("video.log").toStdString();
-  std::unique_ptr<sim::Simulator> simulator;
-  SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{}, Drone(), folder.path().toStdString()};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
-  std::unique_ptr<TMainForm> form;
   QWidget* flight = nullptr;
   QWidget* video = nullptr;
 };

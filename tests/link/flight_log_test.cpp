@@ -71,6 +71,8 @@ TEST(FlightLog, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) 
     log.Begin(2000);
     log.Telemetry(2000, Decoded(testing::ReadFixture("navdata-demo-flying.bin")));
     log.Command(2050, "AT*CONFIG_IDS=7,\"a\",\"b\",\"c\"\rAT*CTRL=8,5,0\r");
+    log.Recording(2300, 200, "/videos/a b.mkv");  // its first frame came at 2100
+    log.Recording(2400, 5000, "/videos/c.mkv");   // said to be older than the log: from its start
     ASSERT_NE(log.Path(), "");
     EXPECT_EQ(std::filesystem::path(log.Path()).parent_path(), folder);
     EXPECT_EQ(std::filesystem::path(log.Path()).filename().string().rfind("flight-", 0), 0u);
@@ -79,6 +81,7 @@ TEST(FlightLog, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) 
         << text;
     EXPECT_NE(text.find("\n50 CMD AT*CONFIG_IDS=7,\"a\",\"b\",\"c\" AT*CTRL=8,5,0\n"), std::string::npos)
         << text;
+    EXPECT_NE(text.find("\n100 REC /videos/a b.mkv\n0 REC /videos/c.mkv\n"), std::string::npos) << text;
     EXPECT_EQ(ReadFlightSamples(text).size(), 1u);
   }
   std::filesystem::remove_all(folder);

@@ -18,11 +18,14 @@
 #include "sim/captured_stream.h"
 #include "sim/pave_header.h"
 #include "sim/simulator.h"
+#include "support/loopback.h"
 
 namespace ornix::sim {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ReadVideo;
+using testing::StreamFrame;
 
 constexpr uint32_t kFlyingBit = 1u << 0, kDemoBit = 1u << 10, kBootstrapBit = 1u << 11;
 
@@ -150,7 +153,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(SimulatorLoopback, SessionFromWakeUpToFlight) {
-  const std::string trace = testing::TempDir() + "sim-loopback-trace.jsonl";
+  const std::string trace = ::testing::TempDir() + "sim-loopback-trace.jsonl";
   SimOptions options;
   options.address = "127.0.5.10";
   options.traceFile = trace;
@@ -263,37 +266,6 @@ TEST(SimulatorLoopback, TcpResetAbortsConnections) {
   GroundStation station("127.0.5.40", "127.0.5.41");
   ASSERT_TRUE(station.ConnectConfig());
   EXPECT_EQ(station.ConfigEnd(10s), ECONNRESET);
-}
-
-struct StreamFrame {
-  std::string header, payload;
-};
-
-// Connects to the video port and cuts the byte stream (not the reads) into `count` frames.
-std::vector<StreamFrame> ReadVideo(const std::string& address, size_t count,
-                                   const std::function<void()>& onConnected = {}) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  const sockaddr_in a = Address(address, 5555);
-  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-  if (onConnected) onConnected();
-  std::string bytes;
-  std::vector<StreamFrame> frames;
-  const auto end = std::chrono::steady_clock::now() + 20s;
-  while (frames.size() < count && std::chrono::steady_clock::now() < end && WaitReadable(fd, 5000ms)) {
-    char buffer[65536];
-    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
-    while (bytes.size() >= 12 && frames.size() < count) {
-      EXPECT_EQ(bytes.substr(0, 4), "PaVE");
-      const size_t headerSize = ReadLe16(bytes, 6), payloadSize = ReadLe32(bytes, 8);
-      if (bytes.size() < headerSize + payloadSize) break;
-      frames.push_back({bytes.substr(0, headerSize), bytes.substr(headerSize, payloadSize)});
-      bytes.erase(0, headerSize + payloadSize);
-    }
-  }
-  ::close(fd);
-  return frames;
 }
 
 void ExpectConsecutive(const std::vector<StreamFrame>& frames) {

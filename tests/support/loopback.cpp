@@ -1,6 +1,7 @@
 #include "support/loopback.h"
 
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -86,6 +87,40 @@ TcpListener::~TcpListener() { ::close(fd_); }
 int TcpListener::Accept(std::chrono::milliseconds timeout) {
   if (!Readable(fd_, timeout)) return -1;
   return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+std::vector<StreamFrame> ReadVideo(const std::string& address, size_t count,
+                                   const std::function<void()>& onConnected) {
+  const auto le = [](const std::string& bytes, size_t at, int length) {
+    uint32_t v = 0;
+    for (int i = length - 1; i >= 0; --i)
+      v = v << 8 | static_cast<uint8_t>(bytes[at + static_cast<size_t>(i)]);
+    return v;
+  };
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const sockaddr_in a = AddressOf(address, 5555);
+  EXPECT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+  if (onConnected) onConnected();
+  std::string bytes;
+  std::vector<StreamFrame> frames;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (frames.size() < count && std::chrono::steady_clock::now() < end &&
+         Readable(fd, std::chrono::milliseconds(5000))) {
+    char buffer[65536];
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    bytes.append(buffer, static_cast<size_t>(n));
+    const auto arrival = std::chrono::steady_clock::now();
+    while (bytes.size() >= 12 && frames.size() < count) {
+      EXPECT_EQ(bytes.substr(0, 4), "PaVE");
+      const size_t headerSize = le(bytes, 6, 2), payloadSize = le(bytes, 8, 4);
+      if (bytes.size() < headerSize + payloadSize) break;
+      frames.push_back({bytes.substr(0, headerSize), bytes.substr(headerSize, payloadSize), arrival});
+      bytes.erase(0, headerSize + payloadSize);
+    }
+  }
+  ::close(fd);
+  return frames;
 }
 
 bool WriteAll(int fd, const void* bytes, size_t length) {

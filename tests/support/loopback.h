@@ -5,8 +5,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ornix::testing {
 
@@ -45,6 +47,18 @@ class TcpListener {
  private:
   int fd_ = -1;
 };
+
+// One frame of the drone's video port as a ground station reads it.
+struct StreamFrame {
+  std::string header, payload;
+  std::chrono::steady_clock::time_point arrival;  // when its last byte was read
+};
+
+// Connects to TCP 5555 at `address` and cuts the byte stream (not the reads) into `count` frames
+// behind their "PaVE" headers; fewer when the stream stops for 5 s, ends or 20 s pass.
+// `onConnected` runs once the connection stands.
+std::vector<StreamFrame> ReadVideo(const std::string& address, size_t count,
+                                   const std::function<void()>& onConnected = {});
 
 // Writes all bytes to a connected socket; false on error.
 bool WriteAll(int fd, const void* bytes, size_t length);
