@@ -95,6 +95,9 @@ bool RecordedFrames(const MatroskaVideo& video, uint64_t startMs, std::vector<Ca
   info.codedWidth = CodedSize(video.width);
   info.codedHeight = CodedSize(video.height);
   for (const MatroskaFrame& recorded : video.frames) {
+    // Past 49 days of flight a time no longer fits the frame's field: a damaged time.
+    const uint64_t due = startMs + static_cast<uint64_t>(recorded.timeMs);
+    if (due > UINT32_MAX) continue;
     std::string payload;
     if (avc) {
       bool hasSps = false;
@@ -109,7 +112,7 @@ bool RecordedFrames(const MatroskaVideo& video, uint64_t startMs, std::vector<Ca
     if (payload.empty()) continue;
     info.payloadSize = static_cast<uint32_t>(payload.size());
     info.frameType = recorded.keyFrame ? kPaveFrameI : kPaveFrameP;
-    info.timestampMs = static_cast<uint32_t>(startMs + static_cast<uint64_t>(recorded.timeMs));
+    info.timestampMs = static_cast<uint32_t>(due);
     frames->push_back({BuildPaveHeader(info), std::move(payload), info.timestampMs});
   }
   return true;

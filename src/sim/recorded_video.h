@@ -15,7 +15,8 @@
 namespace ornix::sim {
 
 // The frames of `video`, each due at `startMs` plus its time in the file (in `timestampMs`).
-// False with a message for a codec the drone does not send; damaged frames are left out.
+// False with a message for a codec the drone does not send; damaged frames (units that run past
+// the frame, times beyond 32 bits of milliseconds) are left out.
 bool RecordedFrames(const MatroskaVideo& video, uint64_t startMs, std::vector<CapturedFrame>* frames,
                     std::string* error);
 

@@ -158,11 +158,11 @@ TEST(RecordedFrames, Mpeg4KeyFramesGetTheirConfigurationAndOtherCodecsAreRefused
   video.codecId = "V_MPEG4/ISO/ASP";
   const std::string config("\0\0\1\xb0\x01\0\0\1\x20\x08", 10), vop("\0\0\1\xb6\x10", 5);
   video.codecPrivate = config;
-  video.frames = {{0, true, vop}, {33, false, vop}, {66, true, config + vop}};
+  video.frames = {{0, true, vop}, {33, false, vop}, {66, true, config + vop}, {INT64_MAX, false, vop}};
   std::vector<CapturedFrame> frames;
   std::string error;
   ASSERT_TRUE(RecordedFrames(video, 0, &frames, &error)) << error;
-  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_EQ(frames.size(), 3u) << "a time past 32 bits of milliseconds is damaged";
   EXPECT_EQ(frames[0].payload, config + vop);
   EXPECT_EQ(frames[1].payload, vop);
   EXPECT_EQ(frames[2].payload, config + vop);
