@@ -477,6 +477,14 @@ void TMainForm::WMVideoSocket(SocketEvent code) {
 }
 
 void TMainForm::ShowError(const QString& title, const QString& message) {
+  // A drone that keeps sending the same bad value, session after session, must not bury the
+  // window under copies: the one still open comes to the front instead.
+  for (QMessageBox* open : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
+    if (open->isVisible() && open->windowTitle() == title && open->text() == message) {
+      open->raise();
+      return;
+    }
+  }
   // Not modal: the link and the video keep running while the pilot reads it.
   auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);

@@ -179,6 +179,17 @@ TEST_F(MainFormTest, AConfigurationErrorIsShownWithoutBlockingTheWindow) {
   ASSERT_NE(shown, nullptr);
   EXPECT_FALSE(shown->isModal()) << "the link and the video keep running while the pilot reads it";
   EXPECT_EQ(shown->text(), "control:altitude_max = high");
+
+  // The same error again (the next session's dump) does not stack a copy; another one is shown.
+  const auto visible = [&] {
+    int count = 0;
+    for (auto* box : form.findChildren<QMessageBox*>()) count += box->isVisible();
+    return count;
+  };
+  form.ShowConfigError("control:altitude_max = high");
+  EXPECT_EQ(visible(), 1);
+  form.ShowConfigError("control:euler_angle_max = steep");
+  EXPECT_EQ(visible(), 2);
 }
 
 // A loopback drone that answers the telemetry wake-up with a captured datagram.
