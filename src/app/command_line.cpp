@@ -35,6 +35,8 @@ std::string UsageText() {
          "\n"
          "  --drone ADDRESS       IPv4 address of the drone (default 192.168.1.1)\n"
          "  --simulate            fly the built-in simulator on 127.0.0.1 instead of a drone\n"
+         "  --replay FLIGHTLOG    watch a past flight: the built-in simulator plays its log back,\n"
+         "                        telemetry and the video recorded during it (no new flight log)\n"
          "  --settings-dir DIR    folder of the settings files (default: the program's folder when\n"
          "                        writable, otherwise $XDG_CONFIG_HOME/ornix-flight)\n"
          "  --log FILE            write the debug log to FILE from start-up\n"
@@ -75,6 +77,11 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
       options.version = true;
     } else if (arg == "--simulate") {
       options.simulate = true;
+    } else if (arg == "--replay") {
+      if (!needsValue(value) || value.empty())
+        return {std::nullopt, "ornix-flight: --replay needs a flight log"};
+      options.replayFile = value;
+      options.simulate = true;
     } else if (arg == "--record") {
       options.record = true;
     } else if (arg == "--drone") {
@@ -111,7 +118,9 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (options.simulate && droneGiven)
-    return {std::nullopt, "ornix-flight: --simulate and --drone exclude each other"};
+    return {std::nullopt, std::string("ornix-flight: ") +
+                              (options.replayFile.empty() ? "--simulate" : "--replay") +
+                              " and --drone exclude each other"};
   if (channelsGiven && options.logFile.empty())
     return {std::nullopt, "ornix-flight: --log-channels needs --log FILE"};
   if (options.simulate) options.droneHost = "127.0.0.1";

@@ -13,6 +13,7 @@ namespace ornix {
 struct CommandLineOptions {
   std::string droneHost = "192.168.1.1";
   bool simulate = false;
+  std::string replayFile;   // a flight log the built-in simulator plays back; implies simulate
   std::string settingsDir;  // empty: the default settings folder
   std::string logFile;      // empty: no log until the Debug window starts one
   uint8_t logChannels = 31;

@@ -43,22 +43,29 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   endpoints.Host = options.droneHost;
   ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
   vars.BatteryWarningPercent = options.batteryWarningPercent;
-  vars.FlightLogFolder = ornix::UserDataFolder(std::getenv("XDG_DATA_HOME"), QDir::homePath().toStdString()) +
-                         "/ornix-flight/flights";
+  // A replayed flight is already logged: watching it again writes no new log.
+  if (options.replayFile.empty())
+    vars.FlightLogFolder =
+        ornix::UserDataFolder(std::getenv("XDG_DATA_HOME"), QDir::homePath().toStdString()) +
+        "/ornix-flight/flights";
   if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
     std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
     return 2;
   }
 
   ornix::InitGStreamer();
-  // --simulate: the drone is a simulator in this process, on the loopback address.
+  // --simulate and --replay: the drone is a simulator in this process, on the loopback address.
   std::unique_ptr<ornix::sim::Simulator> simulator;
   if (options.simulate) {
-    simulator = std::make_unique<ornix::sim::Simulator>(ornix::sim::SimOptions{});
+    ornix::sim::SimOptions simulated;
+    simulated.replayFile = options.replayFile;
+    simulator = std::make_unique<ornix::sim::Simulator>(simulated);
     if (std::string error; !simulator->Start(&error)) {
       std::fprintf(stderr, "ornix-flight: cannot start the simulator: %s\n", error.c_str());
       return 2;
     }
+    for (const std::string& warning : simulator->warnings())
+      std::fprintf(stderr, "ornix-flight: %s\n", warning.c_str());
   }
   // Pilot input: the first joystick, the keyboard and the pad, run by one timer. It outlives the
   // main window, whose pad and key hook hold on to it.

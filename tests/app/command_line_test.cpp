@@ -32,6 +32,12 @@ TEST(CommandLine, ReadsEveryOption) {
   const auto simulate = ParseCommandLine({"--simulate"});
   ASSERT_TRUE(simulate.options);
   EXPECT_EQ(simulate.options->droneHost, "127.0.0.1");
+
+  const auto replay = ParseCommandLine({"--replay", "flight.log"});
+  ASSERT_TRUE(replay.options);
+  EXPECT_EQ(replay.options->replayFile, "flight.log");
+  EXPECT_TRUE(replay.options->simulate) << "the built-in simulator plays it";
+  EXPECT_EQ(replay.options->droneHost, "127.0.0.1");
 }
 
 TEST(CommandLine, RejectsBadInputWithOneClearLine) {
@@ -45,6 +51,9 @@ TEST(CommandLine, RejectsBadInputWithOneClearLine) {
       {"--log-channels", "3"},
       {"--settings-dir", "/nonexistent-ornix"},
       {"--simulate", "--drone", "127.0.0.2"},
+      {"--drone", "127.0.0.2", "--replay", "flight.log"},
+      {"--replay"},
+      {"--replay", ""},
       {"--battery-warning", "0"},
       {"--battery-warning", "101"},
       {"--battery-warning"},
