@@ -56,7 +56,8 @@ std::string UsageText() {
          "joydefault.par in the settings folder.\n"
          "\n"
          "Video: F9 starts and stops recording it, F8 saves a snapshot of the picture, F11 or a\n"
-         "double-click shows it full screen (Esc leaves).\n";
+         "double-click shows it full screen (Esc leaves). The Video Keys window binds them to other\n"
+         "keys or to joystick buttons (mediakeys.ini in the settings folder).\n";
 }
 
 CommandLineResult ParseCommandLine(const std::vector<std::string>& args) {

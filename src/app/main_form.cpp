@@ -18,6 +18,7 @@
 #include "app/flight_pad.h"
 #include "app/flight_plot_form.h"
 #include "app/media_controls.h"
+#include "app/media_keys_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
@@ -152,6 +153,18 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
   Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.Log,
                              [this](const QString& message) { ShowError("Video", message); });
+  const std::string mediaBindingsFile = vars_.SettingsFolder + "/" + std::string(kMediaBindingsFile);
+  Media_->SetBindings(LoadMediaBindings(mediaBindingsFile));
+  MediaKeysForm = new TMediaKeysForm(
+      [this, mediaBindingsFile](const MediaBindings& chosen) {
+        Media_->SetBindings(chosen);
+        if (std::string error; !SaveMediaBindings(mediaBindingsFile, chosen, &error))
+          ShowError("Error", QString::fromStdString("The video keys could not be saved: " + error));
+      },
+      this);
+  VideoKeys1 = menuBar()->addAction("Video Keys");
+  VideoKeys1->setObjectName("VideoKeys1");
+  connect(VideoKeys1, &QAction::triggered, this, [this] { MediaKeysForm->Edit(Media_->Bindings()); });
   connect(Media_, &MediaControls::RecordingBegan, this, [this](const QString& path, qint64 ageMs) {
     flightLog_.Recording(vars_.clock.TickCount(), static_cast<uint32_t>(ageMs), path.toStdString());
   });
@@ -173,6 +186,7 @@ void TMainForm::AttachPilotInput(PilotInput& input, QWidget* joyForm) {
   std::copy(BB.begin(), BB.end(), actions.begin());
   new KeyHook(input, directions, actions, this);
   connect(Joystick1, &QAction::triggered, joyForm, &QWidget::show);
+  input.AddDisplay(*Media_);  // joystick buttons bound to the video commands
 }
 
 QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {

@@ -26,6 +26,7 @@ class QtWindowDispatcher;
 class TDebugForm;
 class TAboutForm;
 class TFlightPlotForm;
+class TMediaKeysForm;
 class TDisplayForm;
 class TFlightSetForm;
 class TVideoSetForm;
@@ -129,8 +130,10 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TDebugForm* DebugForm;
   TAboutForm* AboutForm;
   TFlightPlotForm* FlightPlotForm;
+  TMediaKeysForm* MediaKeysForm;
   TDisplayForm* DisplayForm;
   MediaControls* Media_;                // recording, snapshots, full screen
+  QAction* VideoKeys1;                  // opens MediaKeysForm
   CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
   TFlightSetForm* FlightSetForm;
   TVideoSetForm* VideoSetForm;

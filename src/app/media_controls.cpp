@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "base/debug_log.h"
+#include "input/key_codes.h"
 #include "video/display_form.h"
 #include "video/frame_latency.h"
 #include "video/media_files.h"
@@ -92,6 +93,25 @@ MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& str
 }
 
 MediaControls::~MediaControls() { StopRecording(); }
+
+void MediaControls::SetBindings(const MediaBindings& bindings) {
+  bindings_ = bindings;
+  const auto key = [&](MediaCommand c) {
+    return bindings[c] > 0 ? QKeySequence(QtKeyOf(bindings[c])) : QKeySequence();
+  };
+  Record1->setShortcut(key(MediaCommand::Record));
+  Snapshot1->setShortcut(key(MediaCommand::Snapshot));
+  FullScreen1->setShortcut(key(MediaCommand::FullScreen));
+}
+
+void MediaControls::ShowButtons(const ButtonStates& states) {
+  for (MediaCommand command : buttons_.Pressed(states, bindings_)) {
+    QAction* item = command == MediaCommand::Record     ? Record1
+                    : command == MediaCommand::Snapshot ? Snapshot1
+                                                        : FullScreen1;
+    item->trigger();
+  }
+}
 
 QString MediaControls::RecordingPath() const {
   return recorder_ ? QString::fromStdString(recorder_->Path()) : QString();

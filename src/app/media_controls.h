@@ -1,8 +1,9 @@
 #pragma once
 // What the pilot keeps of a flight and how the picture is watched: recording the live stream
 // (F9), snapshots of the picture (F8), and full screen (F11 or a double-click on the picture, Esc
-// leaves). Menu items of the main window; their shortcuts are the window's too, so they work in
-// full screen with the menu hidden.
+// leaves). Menu items of the main window; their keys are the window's shortcuts, so they work in
+// full screen with the menu hidden. The pilot may bind them to other keys or to joystick buttons,
+// which pilot input reports here as it reports them to every window that shows them.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -11,6 +12,8 @@
 #include <memory>
 #include <string>
 
+#include "input/media_bindings.h"
+#include "input/pilot_input.h"
 #include "video/picture_snapshot.h"
 
 class QAction;
@@ -29,7 +32,7 @@ class VideoGraph;
 QString RecordingsFolder();
 QString SnapshotsFolder();
 
-class MediaControls final : public QObject {
+class MediaControls final : public QObject, public PilotInputDisplay {
   Q_OBJECT
  public:
   static constexpr int kClockUpdateMs = 250;
@@ -48,6 +51,12 @@ class MediaControls final : public QObject {
   // After each video start: a recording in progress goes on in a new file, as the stream (its
   // codec) may have changed; one asked for from the start begins.
   void VideoStarted();
+  // Keys and joystick buttons of the three commands from now on.
+  void SetBindings(const MediaBindings& bindings);
+  const MediaBindings& Bindings() const { return bindings_; }
+  // Pilot input: a bound joystick button that goes down acts as its menu item.
+  void ShowButtons(const ButtonStates& states) override;
+
   // The recording starts by itself as soon as the video runs.
   void RecordFromVideoStart() { recordOnStart_ = true; }
 
@@ -92,6 +101,8 @@ class MediaControls final : public QObject {
   bool wasMaximized_ = false;
   bool recordOnStart_ = false;
   bool announced_ = false;  // RecordingBegan sent for the file being recorded
+  MediaBindings bindings_;
+  MediaButtonWatch buttons_;
 };
 
 }  // namespace ornix

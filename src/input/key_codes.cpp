@@ -37,4 +37,16 @@ int32_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers) {
   return 0;
 }
 
+int QtKeyOf(int32_t code) {
+  if (code >= '0' && code <= '9') return Qt::Key_0 + (code - '0');
+  if (code >= 'A' && code <= 'Z') return Qt::Key_A + (code - 'A');
+  if (code >= 96 && code <= 105) return Qt::KeypadModifier | (Qt::Key_0 + (code - 96));
+  if (code >= 120 && code <= 123) return Qt::Key_F9 + (code - 120);
+  for (const KeyCode& key : kKeypadKeys)
+    if (key.code == code) return Qt::KeypadModifier | key.qtKey;
+  for (const KeyCode& key : kKeys)
+    if (key.code == code) return key.qtKey;
+  return 0;
+}
+
 }  // namespace ornix

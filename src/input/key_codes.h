@@ -11,4 +11,8 @@ namespace ornix {
 // that has none of the bindable codes.
 int32_t VirtualKeyOf(int qtKey, Qt::KeyboardModifiers modifiers);
 
+// The other way, for shortcuts: the Qt key (with the keypad modifier for the keypad's keys) of a
+// bindable code or of F9..F12, or 0.
+int QtKeyOf(int32_t code);
+
 }  // namespace ornix

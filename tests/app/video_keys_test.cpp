@@ -1,0 +1,88 @@
+// The video commands' keys and buttons: chosen in the Video Keys window, saved beside the joystick
+// file, taken by the next start; a bound key and a bound joystick button act as the menu item.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "app/main_form.h"
+#include "app/media_controls.h"
+#include "app/qt_window_dispatcher.h"
+#include "app/types_and_vars.h"
+#include "link/posix_link_sockets.h"
+#include "link/wifi_quality.h"
+#include "support/fake_clock.h"
+
+namespace ornix {
+namespace {
+
+DroneEndpoints Loopback() {
+  DroneEndpoints endpoints;
+  endpoints.Host = "127.0.6.11";
+  return endpoints;
+}
+
+TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
+  QTemporaryDir settings;
+  testing::FakeClock clock{5000};
+  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
+  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  auto form =
+      std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+  auto* record = form->findChild<QAction*>("Record1");
+  auto* snapshot = form->findChild<QAction*>("Snapshot1");
+  auto* fullScreen = form->findChild<QAction*>("FullScreen1");
+  EXPECT_EQ(record->shortcut(), QKeySequence(Qt::Key_F9)) << "no file yet: the defaults";
+
+  form->findChild<QAction*>("VideoKeys1")->trigger();
+  auto* window = form->findChild<QDialog*>("MediaKeysForm");
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  const auto list = [&](const char* name) { return window->findChild<QComboBox*>(name); };
+  EXPECT_EQ(list("CmbRecord")->currentText(), "F9");
+  EXPECT_EQ(list("CmbSnapshot")->currentText(), "F8");
+  EXPECT_EQ(list("CmbFullScreen")->currentText(), "F11");
+  list("CmbRecord")->setCurrentText("F5");
+  list("CmbSnapshot")->setCurrentText("Joystick BTN3");
+  list("CmbFullScreen")->setCurrentText("NONE");
+  window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  EXPECT_FALSE(window->isVisible());
+
+  EXPECT_EQ(record->shortcut(), QKeySequence(Qt::Key_F5));
+  EXPECT_TRUE(snapshot->shortcut().isEmpty());
+  EXPECT_TRUE(fullScreen->shortcut().isEmpty());
+  std::ifstream saved(settings.filePath("mediakeys.ini").toStdString());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}),
+            "Record=116\nSnapshot=-3\nFullScreen=0\n");
+
+  // Joystick button 3 takes a snapshot when it goes down, once however long it is held.
+  QSignalSpy snapshots(snapshot, &QAction::triggered);
+  ButtonStates buttons{};
+  buttons[2] = 1;
+  form->Media()->ShowButtons(buttons);
+  form->Media()->ShowButtons(buttons);
+  EXPECT_EQ(snapshots.count(), 1);
+
+  // The key works as the menu item's shortcut.
+  QSignalSpy recordings(record, &QAction::triggered);
+  form->show();
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  QTest::keyClick(form.get(), Qt::Key_F5);
+  EXPECT_EQ(recordings.count(), 1);
+
+  form.reset();
+  TMainForm next(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+  EXPECT_EQ(next.findChild<QAction*>("Record1")->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+}  // namespace
+}  // namespace ornix
