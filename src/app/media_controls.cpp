@@ -68,6 +68,7 @@ MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& str
   Record1->setCheckable(true);
   Snapshot1 = MenuItem(window, "Snapshot1", "Snapshot", Qt::Key_F8);
   FullScreen1 = MenuItem(window, "FullScreen1", "Full Screen", Qt::Key_F11);
+  items_ = {Record1, Snapshot1, FullScreen1};
   LeaveFullScreen1 = new QAction(&window);
   LeaveFullScreen1->setObjectName("LeaveFullScreen1");
   LeaveFullScreen1->setShortcut(Qt::Key_Escape);
@@ -96,21 +97,15 @@ MediaControls::~MediaControls() { StopRecording(); }
 
 void MediaControls::SetBindings(const MediaBindings& bindings) {
   bindings_ = bindings;
-  const auto key = [&](MediaCommand c) {
-    return bindings[c] > 0 ? QKeySequence(QtKeyOf(bindings[c])) : QKeySequence();
-  };
-  Record1->setShortcut(key(MediaCommand::Record));
-  Snapshot1->setShortcut(key(MediaCommand::Snapshot));
-  FullScreen1->setShortcut(key(MediaCommand::FullScreen));
+  for (size_t c = 0; c < items_.size(); ++c) {
+    const int32_t bound = bindings.binding[c];
+    items_[c]->setShortcut(bound > 0 ? QKeySequence(QtKeyOf(bound)) : QKeySequence());
+  }
 }
 
 void MediaControls::ShowButtons(const ButtonStates& states) {
-  for (MediaCommand command : buttons_.Pressed(states, bindings_)) {
-    QAction* item = command == MediaCommand::Record     ? Record1
-                    : command == MediaCommand::Snapshot ? Snapshot1
-                                                        : FullScreen1;
-    item->trigger();
-  }
+  for (MediaCommand command : buttons_.Pressed(states, bindings_))
+    items_[static_cast<size_t>(command)]->trigger();
 }
 
 QString MediaControls::RecordingPath() const {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +104,7 @@ class MediaControls final : public QObject, public PilotInputDisplay {
   bool announced_ = false;  // RecordingBegan sent for the file being recorded
   MediaBindings bindings_;
   MediaButtonWatch buttons_;
+  std::array<QAction*, kMediaCommands> items_{};  // in MediaCommand's order
 };
 
 }  // namespace ornix

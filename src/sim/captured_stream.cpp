@@ -1,8 +1,6 @@
 #include "sim/captured_stream.h"
 
-#include <fstream>
-#include <iterator>
-
+#include "sim/file_bytes.h"
 #include "sim/pave_header.h"
 
 namespace ornix::sim {
@@ -14,12 +12,12 @@ constexpr uint16_t kMinHeader = 32, kMaxHeader = 1024;
 }  // namespace
 
 bool CapturedStream::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) {
     *error = "cannot read the video file " + path;
     return false;
   }
-  Parse(std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  Parse(*bytes);
   if (frames_.empty()) {
     *error = "no whole video frame in " + path;
     return false;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+
+#include "sim/file_bytes.h"
 
 namespace ornix::sim {
 namespace {
@@ -77,13 +77,12 @@ bool FlightReplay::Parse(std::string_view text) {
 }
 
 bool FlightReplay::Load(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> text = ReadFileBytes(path);
+  if (!text) {
     *error = "cannot read the flight log " + path;
     return false;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!Parse(text)) {
+  if (!Parse(*text)) {
     *error = "no telemetry lines in the flight log " + path;
     return false;
   }

@@ -24,6 +24,14 @@ uint16_t ReadLe16(const std::string& bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
 }
 
+void SetPaveSize(PaveFrameInfo& info, int width, int height) {
+  const auto coded = [](int size) { return static_cast<uint16_t>((size + 15) / 16 * 16); };
+  info.shownWidth = static_cast<uint16_t>(width);
+  info.shownHeight = static_cast<uint16_t>(height);
+  info.codedWidth = coded(width);
+  info.codedHeight = coded(height);
+}
+
 std::string BuildPaveHeader(const PaveFrameInfo& info) {
   std::string h(kPaveHeaderSize, '\0');
   h.replace(0, 4, "PaVE");

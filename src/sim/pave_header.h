@@ -25,6 +25,9 @@ struct PaveFrameInfo {
   uint8_t frameType = kPaveFrameI;
 };
 
+// Sets the shown size and the coded size, whole 16-pixel macroblocks around it.
+void SetPaveSize(PaveFrameInfo& info, int width, int height);
+
 std::string BuildPaveHeader(const PaveFrameInfo& info);
 
 // Rewrites the frame number and time stamp of a header in place (a header of at least 28 bytes).

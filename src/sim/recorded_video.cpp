@@ -1,10 +1,9 @@
 #include "sim/recorded_video.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
+#include "sim/file_bytes.h"
 #include "sim/pave_header.h"
 
 namespace ornix::sim {
@@ -12,8 +11,6 @@ namespace {
 
 const std::string kStartCode("\0\0\0\1", 4);
 constexpr uint8_t kNalTypeSps = 7;
-
-uint16_t CodedSize(int size) { return static_cast<uint16_t>((size + 15) / 16 * 16); }
 
 // H.264 as Matroska stores it: each unit behind its length, the parameter sets in the codec
 // private data (an AVC configuration record).
@@ -90,10 +87,7 @@ bool RecordedFrames(const MatroskaVideo& video, uint64_t startMs, std::vector<Ca
   }
   PaveFrameInfo info;
   info.codec = h264 ? kPaveCodecH264 : kPaveCodecMpeg4;
-  info.shownWidth = static_cast<uint16_t>(video.width);
-  info.shownHeight = static_cast<uint16_t>(video.height);
-  info.codedWidth = CodedSize(video.width);
-  info.codedHeight = CodedSize(video.height);
+  SetPaveSize(info, video.width, video.height);
   for (const MatroskaFrame& recorded : video.frames) {
     // Past 49 days of flight a time no longer fits the frame's field: a damaged time.
     const uint64_t due = startMs + static_cast<uint64_t>(recorded.timeMs);
@@ -120,14 +114,13 @@ bool RecordedFrames(const MatroskaVideo& video, uint64_t startMs, std::vector<Ca
 
 bool LoadRecordedFrames(const std::string& path, uint64_t startMs, std::vector<CapturedFrame>* frames,
                         std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  const std::optional<std::string> bytes = ReadFileBytes(path);
+  if (!bytes) {
     *error = "cannot read the recording " + path;
     return false;
   }
-  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   MatroskaVideo video;
-  if (!ParseMatroskaVideo(bytes, &video, error) || !RecordedFrames(video, startMs, frames, error)) {
+  if (!ParseMatroskaVideo(*bytes, &video, error) || !RecordedFrames(video, startMs, frames, error)) {
     *error = path + ": " + *error;
     return false;
   }

@@ -14,8 +14,6 @@ namespace {
 constexpr size_t kMaxHeldBack = 2000;  // bytes of a frame that merge-frames may carry over
 constexpr double kMinReplayGapMs = 1, kMaxReplayGapMs = 200;
 
-uint16_t CodedSize(int size) { return static_cast<uint16_t>((size + 15) / 16 * 16); }
-
 }  // namespace
 
 std::vector<std::string> FrameWriteCutter::Cut(std::string frame) {
@@ -254,10 +252,7 @@ bool VideoStreamer::MakeTestFrame(std::string* frame) {
   const VideoFormat& f = encoder_->format();
   PaveFrameInfo info;
   info.codec = f.paveCodec;
-  info.codedWidth = CodedSize(f.width);
-  info.codedHeight = CodedSize(f.height);
-  info.shownWidth = static_cast<uint16_t>(f.width);
-  info.shownHeight = static_cast<uint16_t>(f.height);
+  SetPaveSize(info, f.width, f.height);
   info.payloadSize = static_cast<uint32_t>(encoded->bytes.size());
   info.frameNumber = frameNumber_;
   info.timestampMs = static_cast<uint32_t>(NowMs());
