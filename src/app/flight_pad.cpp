@@ -30,7 +30,8 @@ void FlightPad::ShowDirectionLamp(int direction, bool active) {
 }
 
 void FlightPad::ShowActionLamps(const ActionLamps& lit) {
-  const QColor buttonFace = BB[0]->palette().color(QPalette::Button);
+  // The window's face colour: each button's own palette holds its lamp colour.
+  const QColor buttonFace = BB[0]->window()->palette().color(QPalette::Button);
   for (int j = 0; j < kActionCount; ++j) {
     const std::optional<uint32_t> colour = ActionLampColor(j, lit[j]);
     BB[j]->SetFaceColor(colour ? FromWindowsColor(*colour) : buttonFace);

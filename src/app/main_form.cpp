@@ -28,6 +28,7 @@
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
 #include "config/video_set_form.h"
+#include "input/joy_form.h"
 #include "input/key_hook.h"
 #include "video/display_form.h"
 #include "video/osd.h"
@@ -153,14 +154,10 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
   Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.Log,
                              [this](const QString& message) { ShowError("Video", message); });
-  const std::string mediaBindingsFile = vars_.SettingsFolder + "/" + std::string(kMediaBindingsFile);
-  Media_->SetBindings(LoadMediaBindings(mediaBindingsFile));
+  Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
-      [this, mediaBindingsFile](const MediaBindings& chosen) {
-        Media_->SetBindings(chosen);
-        if (std::string error; !SaveMediaBindings(mediaBindingsFile, chosen, &error))
-          ShowError("Error", QString::fromStdString("The video keys could not be saved: " + error));
-      },
+      [this](const MediaBindings& chosen) { SaveMediaBindings(chosen); },
+      [this](int32_t code) { return pilotInput_ ? FlightUseOf(code, pilotInput_->Device.Settings) : ""; },
       this);
   VideoKeys1 = menuBar()->addAction("Video Keys");
   VideoKeys1->setObjectName("VideoKeys1");
@@ -178,7 +175,10 @@ TMainForm::~TMainForm() {
   FormDestroy();
 }
 
-void TMainForm::AttachPilotInput(PilotInput& input, QWidget* joyForm) {
+void TMainForm::AttachPilotInput(PilotInput& input, TJoyForm* joyForm) {
+  pilotInput_ = &input;
+  GiveFlightKeysPriority();  // video keys saved before the flight keys took them
+  joyForm->FlightKeysChanged = [this] { return GiveFlightKeysPriority(); };
   new FlightPad(input, BJ, BB, this);
   KeyHook::DirectionButtons directions;
   KeyHook::ActionButtons actions;
@@ -463,6 +463,23 @@ void TMainForm::LoadSettingsWindows(const ConfigDump& dump) {
   VideoSetForm->ShowVideoSettings();
 }
 
+std::string TMainForm::MediaBindingsFile() const {
+  return vars_.SettingsFolder + "/" + std::string(kMediaBindingsFile);
+}
+
+void TMainForm::SaveMediaBindings(const MediaBindings& bindings) {
+  Media_->SetBindings(bindings);
+  if (std::string error; !ornix::SaveMediaBindings(MediaBindingsFile(), bindings, &error))
+    ShowError("Error", QString::fromStdString("The video keys could not be saved: " + error));
+}
+
+std::vector<std::string> TMainForm::GiveFlightKeysPriority() {
+  MediaBindings bindings = Media_->Bindings();
+  std::vector<std::string> taken = TakeFlightKeys(bindings, pilotInput_->Device.Settings);
+  if (!taken.empty()) SaveMediaBindings(bindings);
+  return taken;
+}
+
 void TMainForm::EnableRecordButton(bool enabled) {
   CaptionButton* record = BB[6];
   record->setEnabled(enabled);
@@ -503,6 +520,9 @@ void TMainForm::ShowError(const QString& title, const QString& message) {
   auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setModal(false);
+  // A pilot at the controls keeps the keyboard: a box taking it would swallow the release of a
+  // held key and the next press of every flight key.
+  box->setAttribute(Qt::WA_ShowWithoutActivating, vars_.ControlEnabled);
   box->show();
 }
 

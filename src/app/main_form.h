@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/debug_unlock.h"
+#include "input/media_bindings.h"
 #include "link/drone_session.h"
 #include "link/wifi_quality.h"
 
@@ -37,6 +38,7 @@ class MediaControls;
 class VideoGraph;
 
 class PilotInput;
+class TJoyForm;
 
 class TMainForm : public QMainWindow, public SessionWindow {
   Q_OBJECT
@@ -48,7 +50,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   ~TMainForm() override;
 
   // Pilot input on the pad and the keyboard; "Joystick" opens `joyForm`.
-  void AttachPilotInput(PilotInput& input, QWidget* joyForm);
+  void AttachPilotInput(PilotInput& input, TJoyForm* joyForm);
 
   // Handlers, named after their controls.
   void PeriodicCmdTimerTimer();
@@ -96,6 +98,11 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void ShowError(const QString& title, const QString& message);
   void CreateSettingsWindows();
   void EnableRecordButton(bool enabled);
+  // Takes from the video commands every key a flight binding uses, and saves them; returns what
+  // it took.
+  std::vector<std::string> GiveFlightKeysPriority();
+  std::string MediaBindingsFile() const;
+  void SaveMediaBindings(const MediaBindings& bindings);
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
@@ -103,6 +110,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   FlightLog flightLog_;
   DroneSession session_;
   DebugUnlock debugUnlock_;
+  PilotInput* pilotInput_ = nullptr;
 
   QTimer* PeriodicCmdTimer;
   QTimer* VideoStatsTimer;    // the video statistics line, once a second while video runs

@@ -101,9 +101,11 @@ void TFlightSetForm::ShowDumpLines(const std::vector<std::string>& lines) {
 }
 
 void TFlightSetForm::ShowFlightSettings() {
-  SetFlightTrackbars();
+  // The box first: each trackbar set below stores its value into the set the box names, and a
+  // drone flying outdoors reports its outdoor limits.
   SetCheckBox("Coutdoor", table_.outdoor);
   SetCheckBox("Cflight_without_shell", table_.flight_without_shell);
+  SetFlightTrackbars();
 }
 
 void TFlightSetForm::SetFlightTrackbars() {

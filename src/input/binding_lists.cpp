@@ -1,5 +1,7 @@
 #include "input/binding_lists.h"
 
+#include "input/joystick_device.h"
+
 namespace ornix {
 namespace {
 
@@ -63,6 +65,12 @@ const std::vector<ListItem>& ButtonItems() {
     return Concat(head, KeyItems(ArrowNames::Button));
   }();
   return items;
+}
+
+std::string ReleaseDelayText(int32_t ticks) {
+  if (ticks < 0) return "never";
+  const int tenths = (ticks * static_cast<int>(TKVLJoystick::kPollMs) + 50) / 100;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " s";
 }
 
 int ReleaseItemFor(int32_t ticks) {

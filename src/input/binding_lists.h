@@ -32,6 +32,8 @@ inline constexpr std::array<ReleaseItem, 7> kReleaseItems{
     {{"0", 3}, {"0.2 s", 6}, {"0.3 s", 10}, {"0.5 s", 17}, {"1 s", 33}, {"2 s", 66}, {"never", -1}}};
 // The position of the item for `ticks`, or -1.
 int ReleaseItemFor(int32_t ticks);
+// A release delay in seconds, for one the list lacks: "0.6 s", or "never".
+std::string ReleaseDelayText(int32_t ticks);
 
 inline constexpr int kNoSelection = -1;
 

@@ -52,10 +52,17 @@ void RunMomentary(int action, const ActionContext& context, CommandSender& sende
 
 bool IsToggleAction(int action) { return action >= kCameraSwitch && action <= kRecord; }
 
-void PressActionKey(ActionStates& states, const std::array<int32_t, kActionCount>& bindings, int32_t code) {
+std::optional<int> PressActionKey(ActionStates& states, const std::array<int32_t, kActionCount>& bindings,
+                                  int32_t code) {
   const std::optional<int> j = BoundAction(bindings, code);
-  if (!j) return;
-  states[*j] = IsToggleAction(*j) ? 1 - states[*j] : 1;
+  if (!j) return std::nullopt;
+  if (IsToggleAction(*j)) {
+    states[*j] = 1 - states[*j];
+    return std::nullopt;
+  }
+  const bool wasUp = states[*j] == 0;
+  states[*j] = 1;
+  return wasUp ? j : std::nullopt;
 }
 
 void ReleaseActionKey(ActionStates& states, const std::array<int32_t, kActionCount>& bindings, int32_t code) {
@@ -63,11 +70,11 @@ void ReleaseActionKey(ActionStates& states, const std::array<int32_t, kActionCou
   if (j && !IsToggleAction(*j)) states[*j] = 0;
 }
 
-std::optional<int> ChangedAction(const ActionStates& current, const ActionStates& previous) {
+std::optional<int> FiredAction(const ActionStates& current, const ActionStates& previous,
+                               const ActionStates& pressed) {
   for (int j = 0; j < kActionCount; ++j) {
-    if (current[j] == previous[j]) continue;
-    if (IsToggleAction(j) || current[j] == 1) return j;
-    return std::nullopt;
+    const bool fired = IsToggleAction(j) ? current[j] != previous[j] : pressed[j] != 0;
+    if (fired) return j;
   }
   return std::nullopt;
 }

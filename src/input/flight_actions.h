@@ -25,18 +25,27 @@ enum FlightAction : int {
   kFlipRight = 10,
 };
 
+// The actions' names in the Joystick window, in action order.
+inline constexpr std::array<const char*, kActionCount> kActionCaptions{
+    "launch/land", "emergency",    "flat trim",     "cam hor./vert.", "no hover",  "phi+yaw",
+    "record",      "flip forward", "flip backward", "flip left",      "flip right"};
+
 // Momentary actions act on a press; toggles flip a mode on every press.
 bool IsToggleAction(int action);
 
 using ActionStates = std::array<uint8_t, kActionCount>;
 
 // Key-down and key-up of the action bound to `code` (the lowest such action), per its kind.
-void PressActionKey(ActionStates& states, const std::array<int32_t, kActionCount>& bindings, int32_t code);
+// A key-down returns the momentary action it pressed, when it was up before.
+std::optional<int> PressActionKey(ActionStates& states, const std::array<int32_t, kActionCount>& bindings,
+                                  int32_t code);
 void ReleaseActionKey(ActionStates& states, const std::array<int32_t, kActionCount>& bindings, int32_t code);
 
-// The action to report after a poll: the lowest one whose state changed, a momentary one only
-// when it went down. A second change in the same poll is not reported.
-std::optional<int> ChangedAction(const ActionStates& current, const ActionStates& previous);
+// The action to fire after a poll: the lowest toggle whose state changed or momentary action
+// pressed since the last poll (`pressed`, even when already released again). A second action in
+// the same poll does not fire; a release fires nothing and hides nothing.
+std::optional<int> FiredAction(const ActionStates& current, const ActionStates& previous,
+                               const ActionStates& pressed);
 
 // What the drone and the program know when an action fires.
 struct ActionContext {

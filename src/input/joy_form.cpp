@@ -114,6 +114,11 @@ TJoyForm::TJoyForm(PilotInput& input, std::string defaultFile, NumberFormat form
   grid->addWidget(BuildButtonGroup(), 1, 0);
   grid->addWidget(BuildJoystickGroup(), 0, 1, 2, 1);
   grid->addWidget(BuildControlGroup(), 0, 2, 2, 1);
+  LVideoKeys = new QLabel(this);
+  LVideoKeys->setObjectName("LVideoKeys");
+  LVideoKeys->setWordWrap(true);
+  LVideoKeys->hide();
+  grid->addWidget(LVideoKeys, 2, 0, 1, 3);
   FormCreate();
 }
 
@@ -230,11 +235,8 @@ QGroupBox* TJoyForm::BuildControlGroup() {
   OrnGroupButtons = new QGroupBox(group);
   OrnGroupButtons->setObjectName("OrnGroupButtons");
   auto* items = new QVBoxLayout(OrnGroupButtons);
-  const char* captions[] = {"launch/land",   "emergency", "flat trim", "cam hor./vert.",
-                            "no hover",      "phi+yaw",   "record",    "flip forward",
-                            "flip backward", "flip left", "flip right"};
   for (int j = 0; j < kActionCount; ++j) {
-    actionItems_[j] = new QCheckBox(captions[j], OrnGroupButtons);
+    actionItems_[j] = new QCheckBox(kActionCaptions[j], OrnGroupButtons);
     actionItems_[j]->setFocusPolicy(Qt::NoFocus);
     items->addWidget(actionItems_[j]);
     // By hand, a check only recolours the pad.
@@ -267,10 +269,10 @@ void TJoyForm::SetHints() {
       "Click and move sticks several times from min to max\rwhen finished click \"finish\" or \"center\""));
   CenterBtn->setToolTip(Hint("Center all sticks and click"));
   SCButton1->setToolTip(
-      Hint("Save current config as default (joydefault.prm)\rthis file is loaded at startup"));
+      Hint("Save current config as default (joydefault.par)\rthis file is loaded at startup"));
   SCButton2->setToolTip(Hint("Save joystick config"));
   SCButton3->setToolTip(
-      Hint("Load default joystick config (joydefault.prm)\rthis file is loaded at startup"));
+      Hint("Load default joystick config (joydefault.par)\rthis file is loaded at startup"));
   SCButton4->setToolTip(Hint("Load joystick config"));
 }
 
@@ -302,13 +304,23 @@ void TJoyForm::ControlsToConfig() {
   for (QWidget* w : {static_cast<QWidget*>(ComboResp), static_cast<QWidget*>(releaseLabel_),
                      static_cast<QWidget*>(keyInLabel_)})
     w->setEnabled(keyDriven);
+  if (FlightKeysChanged) ShowTakenVideoKeys(FlightKeysChanged());
+}
+
+void TJoyForm::ShowTakenVideoKeys(const std::vector<std::string>& taken) {
+  if (taken.empty()) return;
+  QString text;
+  for (const std::string& line : taken) text += QString::fromStdString(line) + " ";
+  LVideoKeys->setText(text + "Choose another key in \"Video Keys\".");
+  LVideoKeys->show();
 }
 
 void TJoyForm::ConfigToControls() {
   updateLock_ = true;
   const JoystickSettings& settings = input_.Device.Settings;
-  if (const int release = ReleaseItemFor(settings.ReleaseTime); release != kNoSelection)
-    ComboResp->setCurrentIndex(release);
+  // A delay the list lacks (a file edited by hand) is shown as it is, not as a neighbour.
+  ComboResp->setCurrentIndex(ReleaseItemFor(settings.ReleaseTime));
+  ComboResp->setPlaceholderText(QString::fromStdString(ReleaseDelayText(settings.ReleaseTime)));
   EZeroTol->setValue(settings.ZeroTolerance);
   ECombMix->setValue(settings.CombinedYaw);
   const BindingChoice choice = SettingsToChoice(settings);

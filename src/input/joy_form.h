@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "input/binding_lists.h"
 #include "input/pilot_input.h"
@@ -32,6 +33,9 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   std::function<QString(QWidget*)> ChooseLoadFile;
   // Shows a conversion or file error to the pilot (a message box that does not stop the flight).
   std::function<void(const QString&)> ReportError;
+  // Runs whenever the bindings change; returns what the change took from the video commands
+  // (a flight key always flies), which the window then tells the pilot.
+  std::function<std::vector<std::string>()> FlightKeysChanged;
 
   // Handlers, named after their controls.
   void ControlsToConfig();
@@ -67,6 +71,7 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   bool LoadFile(const std::string& path);
   void SaveFile(const std::string& path);
   BindingChoice Choice() const;
+  void ShowTakenVideoKeys(const std::vector<std::string>& taken);
 
   PilotInput& input_;
   const std::string defaultFile_;
@@ -96,6 +101,7 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   QPushButton* SCButton2;
   QPushButton* SCButton3;
   QPushButton* SCButton4;
+  QLabel* LVideoKeys;  // what binding a key took from the video commands
 };
 
 }  // namespace ornix

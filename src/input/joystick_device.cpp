@@ -55,10 +55,16 @@ void TKVLJoystick::KeyDown(int32_t code) {
     releaseCounter_ = 0;
     break;
   }
-  PressActionKey(actions_, Settings.BtnKeys, code);
+  if (const std::optional<int> pressed = PressActionKey(actions_, Settings.BtnKeys, code))
+    pressedSincePoll_[*pressed] = 1;
 }
 
 void TKVLJoystick::KeyUp(int32_t code) { ReleaseActionKey(actions_, Settings.BtnKeys, code); }
+
+void TKVLJoystick::ReleaseActions() {
+  for (int j = 0; j < kActionCount; ++j)
+    if (!IsToggleAction(j)) actions_[j] = 0;
+}
 
 void TKVLJoystick::StartCalibration() {
   Settings.AxisMax.fill(0);
@@ -165,10 +171,14 @@ TControlVector TKVLJoystick::ControlVector(const ChannelValues& channels) const 
 }
 
 void TKVLJoystick::ReportActionChange() {
-  if (SameBytes(actions_, previousActions_)) return;
-  const std::optional<int> changed = ChangedAction(actions_, previousActions_);
+  const std::optional<int> fired = FiredAction(actions_, previousActions_, pressedSincePoll_);
+  // A tap already let go is shown down: it is its press being reported. Its release took effect
+  // at once, so the next poll starts from the key as it is.
+  ActionStates shown = actions_;
+  for (int j = 0; j < kActionCount; ++j) shown[j] |= pressedSincePoll_[j];
   previousActions_ = actions_;
-  if (changed) events_.OnAction(actions_, *changed);
+  pressedSincePoll_ = {};
+  if (fired) events_.OnAction(shown, *fired);
 }
 
 }  // namespace ornix

@@ -39,6 +39,9 @@ class TKVLJoystick {
   // A key, pad button or joystick button (code -n for button n) went down or up.
   void KeyDown(int32_t code);
   void KeyUp(int32_t code);
+  // Every momentary action let go, as if each key-up had arrived (the keyboard went elsewhere);
+  // a press not yet polled still fires.
+  void ReleaseActions();
 
   void StartCalibration();
   void FinishCalibration();
@@ -73,6 +76,8 @@ class TKVLJoystick {
   std::array<int32_t, kControlAxes> keyCounter_{};
   ActionStates actions_{};
   ActionStates previousActions_{};
+  // Momentary actions pressed since the last poll: a tap shorter than a poll still fires.
+  ActionStates pressedSincePoll_{};
   ButtonStates buttons_{};
   ChannelValues channels_{};
   TControlVector lastVector_{};

@@ -164,6 +164,7 @@ std::optional<std::string> SaveJoystickFile(const std::string& path, const Joyst
 JoystickSettings KeyboardFlyingSettings() {
   JoystickSettings s;
   s.Precision = 20;
+  s.ReleaseTime = 17;  // "0.5 s" in the Joystick window's list
   // Gaz, yaw, pitch, roll: the negative direction's key first (Windows virtual-key codes).
   s.AxisKeys = {'S', 'W', 'A', 'D', 40 /* down */, 38 /* up */, 37 /* left */, 39 /* right */};
   s.BtnKeys[kTakeOffLand] = 'L';

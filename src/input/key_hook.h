@@ -1,7 +1,8 @@
 #pragma once
 // The application-wide key hook: while the main window or the joystick window is active, every
 // key press and release is taken from the focused control, and a bound key presses or releases
-// the pad button bound to it, exactly as the mouse would.
+// the pad button bound to it, exactly as the mouse would. A bound key is never a shortcut: it
+// flies. When the keyboard leaves both windows, whatever the pilot held is let go.
 
 #include <QObject>
 #include <array>
@@ -9,6 +10,7 @@
 #include "input/pilot_input.h"
 
 class QAbstractButton;
+class QKeyEvent;
 
 namespace ornix {
 
@@ -19,15 +21,19 @@ class KeyHook final : public QObject {
   using ActionButtons = std::array<QAbstractButton*, kActionCount>;
 
   // Installs itself on the application; removed when destroyed.
-  KeyHook(const PilotInput& input, DirectionButtons directions, ActionButtons actions,
-          QObject* parent = nullptr);
+  KeyHook(PilotInput& input, DirectionButtons directions, ActionButtons actions, QObject* parent = nullptr);
   ~KeyHook() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  const PilotInput& input_;
+  PilotInput::PadButtons PadButtonsFor(const QKeyEvent& key) const;
+  // The release of every held key and pad button never reaches the program once another window
+  // has the keyboard: they are let go now.
+  void ReleaseWhenKeyboardLeft();
+
+  PilotInput& input_;
   DirectionButtons directions_;
   ActionButtons actions_;
 };

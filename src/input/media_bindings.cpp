@@ -10,6 +10,11 @@ namespace ornix {
 namespace {
 
 constexpr std::array<std::string_view, kMediaCommands> kNames{"Record", "Snapshot", "FullScreen"};
+constexpr std::array<std::string_view, kMediaCommands> kCaptions{"Record", "Snapshot", "Full Screen"};
+// The pad's direction buttons in AxisKeys order: each element's negative direction first.
+constexpr std::array<const char*, 8> kDirectionNames{"gaz down",  "gaz up",         "yaw left",
+                                                     "yaw right", "pitch backward", "pitch forward",
+                                                     "roll left", "roll right"};
 constexpr int32_t kHighestKeyCode = 254;
 
 bool Valid(int32_t value) { return value >= -kJoyButtons && value <= kHighestKeyCode; }
@@ -31,6 +36,32 @@ int MediaBindingItemFor(int32_t binding) {
   for (size_t i = 0; i < items.size(); ++i)
     if (items[i].value == binding) return static_cast<int>(i);
   return -1;
+}
+
+std::string BindingName(int32_t binding) {
+  const int item = MediaBindingItemFor(binding);
+  return item < 0 ? "key " + std::to_string(binding) : MediaBindingItems()[static_cast<size_t>(item)].text;
+}
+
+std::string FlightUseOf(int32_t code, const JoystickSettings& flight) {
+  if (code == 0) return {};
+  for (size_t k = 0; k < flight.AxisKeys.size(); ++k)
+    if (flight.AxisKeys[k] == code) return kDirectionNames[k];
+  for (int j = 0; j < kActionCount; ++j)
+    if (flight.BtnKeys[j] == code) return kActionCaptions[j];
+  return {};
+}
+
+std::vector<std::string> TakeFlightKeys(MediaBindings& bindings, const JoystickSettings& flight) {
+  std::vector<std::string> taken;
+  for (size_t c = 0; c < bindings.binding.size(); ++c) {
+    const std::string use = FlightUseOf(bindings.binding[c], flight);
+    if (use.empty()) continue;
+    taken.push_back(BindingName(bindings.binding[c]) + " is no longer " + std::string(kCaptions[c]) +
+                    ": it flies " + use + ".");
+    bindings.binding[c] = 0;
+  }
+  return taken;
 }
 
 MediaBindings ParseMediaBindings(std::string_view text) {

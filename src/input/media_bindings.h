@@ -15,6 +15,7 @@
 
 #include "input/binding_lists.h"
 #include "input/joystick_device.h"
+#include "input/joystick_settings.h"
 
 namespace ornix {
 
@@ -35,6 +36,17 @@ struct MediaBindings {
 const std::vector<ListItem>& MediaBindingItems();
 // The position of `binding` in MediaBindingItems(), or -1.
 int MediaBindingItemFor(int32_t binding);
+
+// What `code` flies when a flight binding uses it ("gaz up", "emergency"); empty when none does.
+std::string FlightUseOf(int32_t code, const JoystickSettings& flight);
+
+// A flight binding always flies, so the video commands only keep keys and buttons no flight
+// binding uses: the others are taken from them. Returns what was taken, one line each, for the
+// pilot ("F8 is no longer Snapshot: it flies flip forward.").
+std::vector<std::string> TakeFlightKeys(MediaBindings& bindings, const JoystickSettings& flight);
+
+// The name of a binding as the lists show it ("F8", "SPACE", "Joystick BTN3").
+std::string BindingName(int32_t binding);
 
 // Lines of a bindings file; unknown lines and values out of range leave the defaults.
 MediaBindings ParseMediaBindings(std::string_view text);

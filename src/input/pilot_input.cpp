@@ -81,6 +81,11 @@ void PilotInput::ActionDown(int j) { Device.KeyDown(Device.Settings.BtnKeys[j]);
 
 void PilotInput::ActionUp(int j) { Device.KeyUp(Device.Settings.BtnKeys[j]); }
 
+void PilotInput::ReleaseHeld() {
+  if (held_) DirectionUp(heldIndex_);
+  Device.ReleaseActions();
+}
+
 PilotInput::PadButtons PilotInput::PadButtonsForKey(int32_t code) const {
   PadButtons buttons;
   if (code == 0) return buttons;  // 0 is "not bound"

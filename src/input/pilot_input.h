@@ -66,6 +66,10 @@ class PilotInput final : private JoystickEvents {
   void DirectionUp(int k);
   void ActionDown(int j);
   void ActionUp(int j);
+  // The keyboard and mouse went to another window: every held pad button and key is let go, as
+  // if its release had arrived, so a held direction returns to zero through the release delay.
+  // The joystick's own axes stay where the hand left them.
+  void ReleaseHeld();
 
   // The key hook: the pad buttons a key code presses (the lowest bound of each kind).
   struct PadButtons {

@@ -30,6 +30,21 @@ uint32_t PointOfView(Uint8 hat) {
   }
 }
 
+// Buttons of `joystick` that went down since the events were last taken, as bits. The events are
+// all taken: nothing else reads SDL's queue, which would otherwise fill up.
+uint32_t ButtonsPressedSinceLastRead(SDL_Joystick* joystick) {
+  const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+  uint32_t pressed = 0;
+  SDL_Event events[32];
+  int count;
+  while ((count = SDL_PeepEvents(events, 32, SDL_GETEVENT, SDL_JOYBUTTONDOWN, SDL_JOYBUTTONDOWN)) > 0)
+    for (int i = 0; i < count; ++i)
+      if (events[i].jbutton.which == id && events[i].jbutton.button < kJoyButtons)
+        pressed |= 1u << events[i].jbutton.button;
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  return pressed;
+}
+
 }  // namespace
 
 SdlJoystick::SdlJoystick() {
@@ -48,6 +63,20 @@ SdlJoystick::~SdlJoystick() {
 void SdlJoystick::Close() {
   if (joystick_) SDL_JoystickClose(joystick_);
   joystick_ = nullptr;
+  pendingPresses_ = 0;
+  reported_ = 0;
+}
+
+// Every press reaches the program as a down read, and every release as an up read before the
+// next press: a button tapped between two reads reads down once, then up; one let go and pressed
+// again between two reads reads up, then down.
+uint32_t SdlJoystick::ReportedButtons(uint32_t held, uint32_t pressed) {
+  pendingPresses_ |= pressed;
+  const uint32_t releaseFirst = pendingPresses_ & reported_;
+  const uint32_t pressNow = pendingPresses_ & ~reported_;
+  pendingPresses_ &= ~pressNow;
+  reported_ = (held | pressNow) & ~releaseFirst;
+  return reported_;
 }
 
 bool SdlJoystick::Detect() {
@@ -72,9 +101,10 @@ bool SdlJoystick::Read(JoyInfoEx& info) {
     info.pos[k] = static_cast<uint32_t>(value + 32768);
   }
   const int buttons = SDL_JoystickNumButtons(joystick_);
-  info.dwButtons = 0;
+  uint32_t held = 0;
   for (int b = 0; b < kJoyButtons && b < buttons; ++b)
-    if (SDL_JoystickGetButton(joystick_, b)) info.dwButtons |= 1u << b;
+    if (SDL_JoystickGetButton(joystick_, b)) held |= 1u << b;
+  info.dwButtons = ReportedButtons(held, ButtonsPressedSinceLastRead(joystick_));
   info.dwButtonNumber = static_cast<uint32_t>(std::popcount(info.dwButtons));
   info.dwPOV =
       SDL_JoystickNumHats(joystick_) > 0 ? PointOfView(SDL_JoystickGetHat(joystick_, 0)) : kPovCentred;

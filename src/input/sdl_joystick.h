@@ -22,9 +22,12 @@ class SdlJoystick final : public RawJoystick {
 
  private:
   void Close();
+  uint32_t ReportedButtons(uint32_t held, uint32_t pressed);
 
   bool initialised_ = false;
   _SDL_Joystick* joystick_ = nullptr;
+  uint32_t pendingPresses_ = 0;  // presses not yet read as down
+  uint32_t reported_ = 0;        // the buttons as the last read gave them
 };
 
 }  // namespace ornix

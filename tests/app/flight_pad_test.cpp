@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
@@ -178,6 +179,57 @@ TEST_F(FlightPadTest, EmergencyFromKeyOrButtonSendsItsTwoCommandsAndLightsBriefl
   QTest::mouseRelease(Button("BB1_"), Qt::LeftButton);
   EXPECT_EQ(Wire(), (Strings{"AT*REF=#,290717696", "AT*REF=#,290717952", "AT*REF=#,290717696",
                              "AT*REF=#,290717952"}));
+}
+
+// The unlit buttons show the window's face colour, not the lamp colour of the take-off button.
+TEST_F(FlightPadTest, UnlitActionButtonsShowTheWindowsFaceAfterATakeOffPress) {
+  QTest::mousePress(Button("BB0_"), Qt::LeftButton);
+  QTest::mouseRelease(Button("BB0_"), Qt::LeftButton);
+  Pass(200);
+  const QColor face = form.palette().color(QPalette::Button);
+  for (int j = 2; j <= 10; ++j) {
+    const QString name = QString("BB%1_").arg(j);
+    EXPECT_EQ(Button(name.toLatin1())->FaceColor(), face) << name.toStdString();
+  }
+}
+
+class ActiveFlightPadTest : public FlightPadTest {
+ protected:
+  ActiveFlightPadTest() {
+    form.show();
+    form.activateWindow();  // shortcuts and the key hook act in the active window
+  }
+};
+
+// F8 is the snapshot key by default; bound to a flip, it flies and takes no snapshot.
+TEST_F(ActiveFlightPadTest, AFlightKeyIsNeverTakenByAVideoShortcut) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  input.Device.Settings.BtnKeys[kFlipForward] = 119;  // F8
+  QSignalSpy snapshots(form.findChild<QAction*>("Snapshot1"), &QAction::triggered);
+  QTest::keyClick(&form, Qt::Key_F8);
+  Pass(60);
+  const Strings wire = Wire();
+  ASSERT_EQ(wire.size(), 1u);
+  EXPECT_NE(wire[0].find("\"control:flight_anim\",\"16,15\""), std::string::npos) << wire[0];
+  EXPECT_EQ(snapshots.count(), 0);
+}
+
+// The release of a key held while another window takes the keyboard never reaches the program:
+// the pad lets go by itself, and the element returns to zero through the release delay.
+TEST_F(ActiveFlightPadTest, AKeyHeldWhenTheKeyboardGoesElsewhereIsLetGo) {
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  Key(&form, QEvent::KeyPress, Qt::Key_Q);
+  Pass(400);
+  ASSERT_GT(input.Device.LastVector().Gaz, 0.0f);
+  QWidget elsewhere;
+  elsewhere.show();
+  elsewhere.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+  EXPECT_FALSE(Button("BJ1")->isDown());
+  EXPECT_EQ(Button("BJ1")->FaceColor(), kIdle);
+  Pass(700);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(Wire().back(), "AT*PCMD_MAG=#,0,0,0,0,0,0,0");
 }
 
 TEST_F(FlightPadTest, KeypadKeysHaveTheirOwnCodesAndBB10IsNotBB1) {

@@ -214,7 +214,7 @@ TEST_F(UsbRecordingTest, RecordingThatTheDroneTookEnablesTheRecordButton) {
   In<QPushButton>(video, "SCButton1")->click();
   ASSERT_TRUE(WaitForMemo("video:video_on_usb = FALSE"));
   EXPECT_FALSE(record->isEnabled());
-  EXPECT_EQ(record->FaceColor(), record->palette().color(QPalette::Button));
+  EXPECT_EQ(record->FaceColor(), form->palette().color(QPalette::Button)) << "the window's button face";
   EXPECT_TRUE(In<QComboBox>(video, "CmbCodec")->isEnabled());
 }
 

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,11 +16,15 @@
 
 #include "app/main_form.h"
 #include "app/media_controls.h"
+#include "app/program_flight_status.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "input/joy_form.h"
+#include "input/joystick_file.h"
 #include "link/posix_link_sockets.h"
 #include "link/wifi_quality.h"
 #include "support/fake_clock.h"
+#include "support/scripted_joystick.h"
 
 namespace ornix {
 namespace {
@@ -82,6 +87,45 @@ TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
   form.reset();
   TMainForm next(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   EXPECT_EQ(next.findChild<QAction*>("Record1")->shortcut(), QKeySequence(Qt::Key_F5));
+}
+
+// A flight binding always flies: the Video Keys window refuses its key, and the Joystick window
+// takes a key it binds from the video command that had it, and says so.
+TEST(VideoKeys, FlightKeysAreRefusedToTheVideoCommandsAndTakenFromThem) {
+  QTemporaryDir settings;
+  testing::FakeClock clock{5000};
+  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
+  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  testing::ScriptedJoystick joystick;
+  testing::CountingScreenSaver screenSaver;
+  ProgramFlightStatus status{vars};
+  PilotInput input{clock, joystick, vars.Link.Channel, vars.Log, vars.format, status, screenSaver};
+  const std::string joystickFile = settings.filePath("joydefault.par").toStdString();
+  ASSERT_FALSE(InstallDefaultJoystickFile(joystickFile));  // a new pilot's keyboard bindings
+  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
+  TJoyForm joyForm{input, joystickFile, vars.format, &form};
+  form.AttachPilotInput(input, &joyForm);
+
+  form.findChild<QAction*>("VideoKeys1")->trigger();
+  auto* window = form.findChild<QDialog*>("MediaKeysForm");
+  window->findChild<QComboBox*>("CmbRecord")->setCurrentText("SPACE");
+  window->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  EXPECT_TRUE(window->isVisible()) << "SPACE is the emergency key";
+  EXPECT_EQ(window->findChild<QLabel*>("LRefused")->text().left(20), "SPACE flies emergenc");
+  EXPECT_EQ(form.Media()->Bindings(), MediaBindings{}) << "nothing changed";
+  window->reject();
+
+  auto* flip = joyForm.findChild<QComboBox*>("ComboBtn8");
+  ASSERT_NE(flip, nullptr);
+  flip->setCurrentText("F8");
+  EXPECT_EQ(input.Device.Settings.BtnKeys[kFlipForward], 119);
+  EXPECT_EQ(form.Media()->Bindings()[MediaCommand::Snapshot], 0);
+  EXPECT_TRUE(form.findChild<QAction*>("Snapshot1")->shortcut().isEmpty());
+  EXPECT_EQ(joyForm.findChild<QLabel*>("LVideoKeys")->text(),
+            "F8 is no longer Snapshot: it flies flip forward. Choose another key in \"Video Keys\".");
+  std::ifstream saved(settings.filePath("mediakeys.ini").toStdString());
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(saved), {}),
+            "Record=120\nSnapshot=0\nFullScreen=122\n");
 }
 
 }  // namespace

@@ -186,6 +186,27 @@ TEST_F(SettingsFormsTest, ALoadedOutdoorStateOnlyTicksTheBox) {
   EXPECT_FLOAT_EQ(table.control_vz_max, 700);  // no swap to the outdoor set
 }
 
+// A drone flying outdoors reports the outdoor limits as its current ones: the load keeps the indoor
+// set apart, so going back indoors sends the indoor limits.
+TEST_F(SettingsFormsTest, ADumpFromAnOutdoorDroneLeavesTheIndoorSetAlone) {
+  table.outdoor = true;
+  table.euler_angle_max = table.outdoor_euler_angle_max;
+  table.control_vz_max = table.outdoor_control_vz_max;
+  table.control_yaw = table.outdoor_control_yaw;
+  Make();
+  Load();
+  EXPECT_FLOAT_EQ(table.indoor_control_vz_max, 700);
+  Flight<QCheckBox>("Coutdoor")->click();
+  Flight<QPushButton>("SCButton1")->click();
+  ASSERT_TRUE(WaitForRereads(1));
+  const auto commands = sender.Sent;
+  ASSERT_EQ(commands.size(), 14u);
+  EXPECT_EQ(commands[0], R"(CONFIG: AT*CONFIG=#,"control:outdoor","FALSE")");
+  EXPECT_EQ(commands[4], R"(CONFIG: AT*CONFIG=#,"control:euler_angle_max","0.21")");
+  EXPECT_EQ(commands[6], R"(CONFIG: AT*CONFIG=#,"control:control_vz_max","700.00")");
+  EXPECT_EQ(commands[8], R"(CONFIG: AT*CONFIG=#,"control:control_yaw","1.75")");
+}
+
 TEST_F(SettingsFormsTest, FlightOkSendsSevenSettingsThenRereads) {
   Make();
   Load();

@@ -57,6 +57,21 @@ class JoyFormTest : public testing::PilotFixture {
   QStringList errors;
 };
 
+// A file edited by hand may hold a delay the list lacks: the window shows it, not a neighbour.
+TEST_F(JoyFormTest, AReleaseDelayTheListLacksIsShownAsItIs) {
+  for (const auto& [ticks, shown] :
+       {std::pair{20, "0.6 s"}, std::pair{100, "3.0 s"}, std::pair{-5, "never"}}) {
+    input.Device.Settings.ReleaseTime = ticks;
+    form.ConfigToControls();
+    EXPECT_EQ(Combo("ComboResp")->currentIndex(), -1) << ticks;
+    EXPECT_EQ(Combo("ComboResp")->placeholderText(), shown) << ticks;
+    EXPECT_EQ(input.Device.Settings.ReleaseTime, ticks) << "kept as it is";
+  }
+  input.Device.Settings.ReleaseTime = 17;
+  form.ConfigToControls();
+  EXPECT_EQ(Combo("ComboResp")->currentText(), "0.5 s");
+}
+
 TEST_F(JoyFormTest, StartsWithTheDesignedDefaultsAndHints) {
   EXPECT_EQ(form.windowTitle(), "Joystick control");
   EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -75,7 +90,7 @@ TEST_F(JoyFormTest, StartsWithTheDesignedDefaultsAndHints) {
       Find<QPushButton>("CalibBtn")->toolTip(),
       "Click and move sticks several times from min to max\nwhen finished click \"finish\" or \"center\"");
   EXPECT_EQ(Find<QPushButton>("SCButton3")->toolTip(),
-            "Load default joystick config (joydefault.prm)\nthis file is loaded at startup");
+            "Load default joystick config (joydefault.par)\nthis file is loaded at startup");
 }
 
 TEST_F(JoyFormTest, ChoicesBecomeTheDevicesMapping) {

@@ -10,6 +10,7 @@
 
 #include "input/binding_lists.h"
 #include "input/flight_actions.h"
+#include "input/media_bindings.h"
 
 namespace ornix {
 namespace {
@@ -132,6 +133,9 @@ TEST(JoystickFile, ANewPilotGetsKeyboardBindingsAndAnExistingFileIsKept) {
   JoystickSettings shown = read;
   ChoiceToSettings(SettingsToChoice(read), shown);
   EXPECT_EQ(shown, read) << "the Joystick window shows every binding and rebuilds the same ones";
+  EXPECT_NE(ReleaseItemFor(read.ReleaseTime), kNoSelection) << "a release delay the window's list has";
+  MediaBindings video;
+  EXPECT_TRUE(TakeFlightKeys(video, read).empty()) << "the video keys' defaults fly nothing";
 
   JoystickSettings pilots;
   pilots.BtnKeys[kEmergency] = -3;

@@ -141,6 +141,50 @@ TEST_F(PilotInputTest, TwoMomentaryActionsInOnePollRunOnlyTheLower) {
   EXPECT_EQ(sender.Take(), Strings{"AT*FTRIM=#"});
 }
 
+// A press and release that both fall between two polls (a fast typist, a key macro, a touchpad's
+// tap-to-click on the pad) is a press all the same.
+TEST_F(PilotInputTest, TapsShorterThanAPollFireOncePerTap) {
+  input.Device.Settings.BtnKeys[kEmergency] = 'E';
+  input.Device.Settings.BtnKeys[kNoHover] = 'H';
+  Press('E');
+  Release('E');
+  Polls(1);
+  EXPECT_EQ(sender.Take(), (Strings{kLand, kEmergencyWord}));
+  Polls(3);
+  EXPECT_TRUE(sender.Take().empty()) << "one pair per tap";
+
+  input.ActionDown(kEmergency);  // a click with no time between press and release
+  input.ActionUp(kEmergency);
+  Polls(1);
+  EXPECT_EQ(sender.Take(), (Strings{kLand, kEmergencyWord}));
+
+  for (int tap = 0; tap < 4; ++tap) {
+    Press('E');
+    Release('E');
+    Polls(1);
+  }
+  EXPECT_EQ(sender.Take(), (Strings{kLand, kEmergencyWord, kLand, kEmergencyWord, kLand, kEmergencyWord,
+                                    kLand, kEmergencyWord}));
+
+  Press('H');
+  Release('H');
+  Polls(2);
+  EXPECT_TRUE(input.Modes.NoHover) << "a toggle tapped quickly flips once";
+}
+
+// Letting go of one action never hides the press of another in the same poll.
+TEST_F(PilotInputTest, AReleaseInTheSamePollDoesNotHideAPress) {
+  input.Device.Settings.BtnKeys[kTakeOffLand] = 'T';
+  input.Device.Settings.BtnKeys[kEmergency] = 'E';
+  Press('T');
+  Polls(1);
+  EXPECT_EQ(sender.Take(), Strings{kTakeOff});
+  Release('T');
+  Press('E');
+  Polls(1);
+  EXPECT_EQ(sender.Take(), (Strings{kLand, kEmergencyWord}));
+}
+
 TEST_F(PilotInputTest, MomentaryActionsNeedControlButToggleSwitchesAlwaysSend) {
   status.controlEnabled = false;
   input.Device.Settings.BtnKeys[kFlipForward] = 'F';
@@ -243,6 +287,29 @@ TEST_F(PadTest, SecondDirectionIsIgnoredButItsReleaseEndsTheHold) {
   EXPECT_EQ(input.Device.LastVector().Gaz, gaz) << "the repeat stopped";
   EXPECT_EQ(input.Device.LastVector().Pitch, 0.0f);
   EXPECT_TRUE(display.directions[1]) << "BJ1 stays lit until its own release";
+}
+
+// The keyboard went elsewhere while a direction and an action were held: both are let go, the
+// element returns to zero through the release delay and the wire says so; the next press acts.
+TEST_F(PadTest, ReleasingEverythingHeldLetsTheElementReturnToZero) {
+  input.Device.Settings.BtnKeys[kFlatTrim] = 'T';
+  input.DirectionDown(1);
+  input.ActionDown(kFlatTrim);
+  Pass(500);
+  ASSERT_GT(input.Device.LastVector().Gaz, 0.5f);
+  input.ReleaseHeld();
+  EXPECT_FALSE(display.directions[1]);
+  Polls(1);  // the last step before the release
+  const float held = input.Device.LastVector().Gaz;
+  sender.Take();
+  Pass(20 * 30 - 90);
+  EXPECT_EQ(input.Device.LastVector().Gaz, held) << "no step since the release";
+  Pass(90);
+  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,0,0,0,0,0,0,0"});
+  input.ActionDown(kFlatTrim);
+  Polls(1);
+  EXPECT_EQ(sender.Take(), Strings{"AT*FTRIM=#"}) << "the action was not left stuck down";
 }
 
 TEST_F(PadTest, UnboundPadButtonsDoNothing) {

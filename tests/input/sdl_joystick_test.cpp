@@ -100,6 +100,21 @@ TEST_F(SdlJoystickWire, ButtonsFireTheirActionsAndTheHatIsThePointOfView) {
   EXPECT_EQ(input.Device.JoyInfo().dwPOV, 9000u);
 }
 
+TEST_F(SdlJoystickWire, AButtonTappedBetweenTwoReadsFiresOncePerTap) {
+  ListenAt("127.0.7.40");
+  input.Device.Settings.BtnKeys[kEmergency] = -3;
+  stick.Tap(3);
+  Polls(1);
+  EXPECT_EQ(Wire(), (Strings{"AT*REF=#,290717696", "AT*REF=#,290717952"}));
+  Polls(1);
+  EXPECT_EQ(input.Device.JoyInfo().dwButtons, 0u) << "the release shows at the next read";
+  stick.Tap(3);
+  Polls(1);
+  stick.Tap(3);
+  Polls(2);
+  EXPECT_EQ(Wire().size(), 4u);
+}
+
 TEST_F(SdlJoystickWire, UnplugWhileDeflectedSendsTheZeroVectorOnceAndPlugInIsFoundAgain) {
   ListenAt("127.0.7.4");
   input.Device.Settings.OrnAxis = {0, 6, 6, 6};

@@ -43,6 +43,12 @@ void VirtualJoystick::SetButton(int button, bool pressed) {
   SDL_JoystickSetVirtualButton(handle_, button - 1, pressed ? 1 : 0);
 }
 
+void VirtualJoystick::Tap(int button) {
+  SetButton(button, true);
+  SDL_JoystickUpdate();  // SDL takes both edges from the device before the program reads it
+  SetButton(button, false);
+}
+
 void VirtualJoystick::SetHat(uint8_t position) { SDL_JoystickSetVirtualHat(handle_, 0, position); }
 
 }  // namespace ornix::testing

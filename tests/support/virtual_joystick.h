@@ -18,6 +18,8 @@ class VirtualJoystick {
   bool Attached() const { return handle_ != nullptr; }
   void SetAxis(int axis, int16_t value);     // -32768..32767
   void SetButton(int button, bool pressed);  // 1..20
+  // Pressed and let go between two reads of the program.
+  void Tap(int button);
   void SetHat(uint8_t position);
   void Unplug();
   void PlugIn();
