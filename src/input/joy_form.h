@@ -40,6 +40,7 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   void ComboBtnChange(int row);
   void CalibBtnClick();
   void CenterBtnClick();
+  void GamepadBtnClick();
   void SCButton1Click();
   void SCButton2Click();
   void SCButton3Click();
@@ -67,6 +68,7 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   bool LoadFile(const std::string& path);
   void SaveFile(const std::string& path);
   BindingChoice Choice() const;
+  void ShowChoice(const BindingChoice& choice);
 
   PilotInput& input_;
   const std::string defaultFile_;
@@ -84,6 +86,8 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   std::array<QCheckBox*, kJoyButtons> joyButtonItems_{};
   QPushButton* CalibBtn;
   QPushButton* CenterBtn;
+  QPushButton* GamepadBtn;
+  QLabel* GamepadNote;
   std::array<QSlider*, kControlAxes> OrnTrack{};
   QComboBox* ComboResp;
   QLabel* releaseLabel_;
