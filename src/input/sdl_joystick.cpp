@@ -74,7 +74,8 @@ SdlJoystick::SdlJoystick() {
   // (the video, a terminal) has the focus.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  // The controller subsystem brings the joystick's and SDL's controller database with it.
+  // The controller subsystem starts the joystick one and loads SDL's controller database, with the
+  // mappings of SDL_GAMECONTROLLERCONFIG.
   initialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
