@@ -67,6 +67,21 @@ int DeviceIndex(SDL_Joystick* joystick) {
   return -1;
 }
 
+// What SDL's controller database says of the joystick at `index`.
+std::optional<GamepadMapping> ReadGamepad(int index) {
+  if (index < 0 || !SDL_IsGameController(index)) return std::nullopt;
+  SDL_GameController* controller = SDL_GameControllerOpen(index);  // shares the open joystick
+  if (!controller) return std::nullopt;
+  GamepadMapping pad;
+  if (const char* name = SDL_GameControllerName(controller)) pad.name = name;
+  for (int k = 0; k < kGamepadAxes; ++k)
+    pad.axes[k] = Element(SDL_GameControllerGetBindForAxis(controller, kSdlAxes[k]));
+  for (int b = 0; b < kGamepadButtons; ++b)
+    pad.buttons[b] = Element(SDL_GameControllerGetBindForButton(controller, kSdlButtons[b]));
+  SDL_GameControllerClose(controller);
+  return pad;
+}
+
 }  // namespace
 
 SdlJoystick::SdlJoystick() {
@@ -87,6 +102,7 @@ SdlJoystick::~SdlJoystick() {
 void SdlJoystick::Close() {
   if (joystick_) SDL_JoystickClose(joystick_);
   joystick_ = nullptr;
+  gamepad_.reset();
 }
 
 bool SdlJoystick::Detect() {
@@ -95,6 +111,7 @@ bool SdlJoystick::Detect() {
   if (joystick_ && SDL_JoystickGetAttached(joystick_)) return true;
   Close();
   if (SDL_NumJoysticks() > 0) joystick_ = SDL_JoystickOpen(0);
+  if (joystick_) gamepad_ = ReadGamepad(0);
   return joystick_ != nullptr;
 }
 
@@ -120,26 +137,11 @@ bool SdlJoystick::Read(JoyInfoEx& info) {
   return true;
 }
 
-std::optional<GamepadMapping> SdlJoystick::Gamepad() const {
-  if (!joystick_) return std::nullopt;
-  const int index = DeviceIndex(joystick_);
-  if (index < 0 || !SDL_IsGameController(index)) return std::nullopt;
-  SDL_GameController* controller = SDL_GameControllerOpen(index);  // shares the open joystick
-  if (!controller) return std::nullopt;
-  GamepadMapping pad;
-  if (const char* name = SDL_GameControllerName(controller)) pad.name = name;
-  for (int k = 0; k < kGamepadAxes; ++k)
-    pad.axes[k] = Element(SDL_GameControllerGetBindForAxis(controller, kSdlAxes[k]));
-  for (int b = 0; b < kGamepadButtons; ++b)
-    pad.buttons[b] = Element(SDL_GameControllerGetBindForButton(controller, kSdlButtons[b]));
-  SDL_GameControllerClose(controller);
-  return pad;
-}
-
 std::optional<std::string> SdlJoystick::AddGamepadMappings(const std::string& path) {
   if (!initialised_ || !std::filesystem::exists(path)) return std::nullopt;
   if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
     return "cannot read " + path + ": " + SDL_GetError();
+  if (joystick_) gamepad_ = ReadGamepad(DeviceIndex(joystick_));
   return std::nullopt;
 }
 

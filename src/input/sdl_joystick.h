@@ -25,9 +25,9 @@ class SdlJoystick final : public RawJoystick {
   // Axes 0..5 from -32768..32767 to 0..65535 (a missing axis reads as centred), buttons 1..20
   // as bits, the first hat as the point of view in hundredths of a degree.
   bool Read(JoyInfoEx& info) override;
-  // Asked of SDL's controller database (its own, SDL_GAMECONTROLLERCONFIG's and the pilot's file)
-  // each time, so a mapping added while the joystick is open counts.
-  std::optional<GamepadMapping> Gamepad() const override;
+  // From SDL's controller database (its own, SDL_GAMECONTROLLERCONFIG's and the pilot's file), as
+  // read when the joystick was opened or mappings were added: asking SDL takes milliseconds.
+  std::optional<GamepadMapping> Gamepad() const override { return gamepad_; }
 
   // Adds the mappings of a file in SDL's database format; a missing file is none. Returns the
   // error when the file is there but cannot be read.
@@ -38,6 +38,7 @@ class SdlJoystick final : public RawJoystick {
 
   bool initialised_ = false;
   _SDL_Joystick* joystick_ = nullptr;
+  std::optional<GamepadMapping> gamepad_;
 };
 
 }  // namespace ornix
