@@ -44,8 +44,9 @@ constexpr std::array<const char*, kActionCount> kActionNames{
 const char* Unreadable(const RawElement& element, Kind wanted) {
   const bool axis = wanted == Kind::Axis;
   if (element.kind == Kind::None) return "not on this gamepad";
-  if (element.kind == Kind::Hat) return "on a hat, which is not read as buttons";
-  if (element.kind != wanted) return axis ? "on buttons, not an axis" : "on an axis, not a button";
+  if (element.kind == Kind::Hat)
+    return axis ? "on a hat, not an axis" : "on a hat, which is not read as buttons";
+  if (element.kind != wanted) return axis ? "on a button, not an axis" : "on an axis, not a button";
   if (element.index < 0 || element.index >= (axis ? kJoyChannels : kJoyButtons))
     return axis ? "on an axis beyond CH6" : "on a button beyond 20";
   return nullptr;

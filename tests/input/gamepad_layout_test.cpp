@@ -99,7 +99,7 @@ TEST(GamepadLayout, WhatTheJoystickCannotReadKeepsItsChoiceAndTheNoteSaysWhy) {
   EXPECT_EQ(layout.choice.button, expected.button);
   EXPECT_EQ(layout.note,
             "Filled from \"odd\": check the lists, then save.\n"
-            "Left as they were (on buttons, not an axis): Yaw\n"
+            "Left as they were (on a button, not an axis): Yaw\n"
             "Left as they were (on an axis beyond CH6): Pitch\n"
             "Left as they were (not on this gamepad): FLAT TRIM\n"
             "Left as they were (on a button beyond 20): CAM H/V\n"
