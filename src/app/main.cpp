@@ -70,6 +70,8 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   // Pilot input: the first joystick, the keyboard and the pad, run by one timer. It outlives the
   // main window, whose pad and key hook hold on to it.
   ornix::SdlJoystick joystick;
+  if (const auto error = joystick.AddGamepadMappings(settings + "/" + ornix::kGamepadMappingsFile))
+    std::fprintf(stderr, "ornix-flight: %s\n", error->c_str());  // SDL's own mappings still work
   ornix::DesktopScreenSaver screenSaver;
   ornix::ProgramFlightStatus flightStatus(vars);
   ornix::PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, format, flightStatus, screenSaver);

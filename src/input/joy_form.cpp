@@ -14,6 +14,7 @@
 #include <QStandardItemModel>
 #include <filesystem>
 
+#include "input/gamepad_layout.h"
 #include "input/joystick_file.h"
 
 namespace ornix {
@@ -194,6 +195,16 @@ QGroupBox* TJoyForm::BuildJoystickGroup() {
   grid->addWidget(CenterBtn, 4, 3, 1, 3);
   connect(CalibBtn, &QPushButton::clicked, this, &TJoyForm::CalibBtnClick);
   connect(CenterBtn, &QPushButton::clicked, this, &TJoyForm::CenterBtnClick);
+  GamepadBtn = MakeButton("GamepadBtn", "Gamepad layout", group);
+  GamepadBtn->setToolTip(
+      Hint("Fill the lists with the usual layout of the gamepad found:\rleft stick gaz and yaw, right stick "
+           "pitch and roll;\rcheck them, then save"));
+  GamepadNote = new QLabel(group);
+  GamepadNote->setObjectName("GamepadNote");
+  GamepadNote->setWordWrap(true);
+  grid->addWidget(GamepadBtn, 5, 0, 1, kJoyChannels);
+  grid->addWidget(GamepadNote, 6, 0, 1, kJoyChannels);
+  connect(GamepadBtn, &QPushButton::clicked, this, &TJoyForm::GamepadBtnClick);
   UpdateJoyControls(true);
   return group;
 }
@@ -323,14 +334,17 @@ void TJoyForm::ConfigToControls() {
   ComboResp->setPlaceholderText(QString::fromStdString(ReleaseDelayText(settings.ReleaseTime)));
   EZeroTol->setValue(settings.ZeroTolerance);
   ECombMix->setValue(settings.CombinedYaw);
-  const BindingChoice choice = SettingsToChoice(settings);
+  ShowChoice(SettingsToChoice(settings));
+  updateLock_ = false;
+}
+
+void TJoyForm::ShowChoice(const BindingChoice& choice) {
   for (int i = 0; i < kControlAxes; ++i) {
     ComboAx[i]->setCurrentIndex(choice.axisSource[i]);
     ComboKey[i]->setCurrentIndex(choice.axisKey[i]);
     Inv[i]->setChecked(choice.inverted[i]);
   }
   for (int j = 0; j < kActionCount; ++j) ComboBtn[j]->setCurrentIndex(choice.button[j]);
-  updateLock_ = false;
 }
 
 void TJoyForm::ComboAxChange(int row) {
@@ -359,6 +373,15 @@ void TJoyForm::CalibBtnClick() {
 void TJoyForm::CenterBtnClick() {
   input_.Device.RequestCenter();
   if (CalibBtn->text() == "finish") CalibBtn->setText("calibrate");
+}
+
+void TJoyForm::GamepadBtnClick() {
+  const std::optional<GamepadMapping> pad = input_.Device.Gamepad();
+  if (!pad) return;
+  // Shown like the pilot's own choices: the change handlers pass them on; nothing is saved.
+  const GamepadLayout layout = FillGamepadLayout(*pad, Choice());
+  ShowChoice(layout.choice);
+  GamepadNote->setText(QString::fromStdString(layout.note));
 }
 
 bool TJoyForm::LoadFile(const std::string& path) {
@@ -402,6 +425,7 @@ void TJoyForm::UpdateJoyControls(bool present) {
       ColourBar(bar, QColor(238, 249, 253), QColor(255, 236, 236));
   }
   JoyGroupButtons->setEnabled(present);
+  GamepadBtn->setEnabled(present && input_.Device.Gamepad());
   QPalette palette = JoyGroupButtons->palette();
   palette.setColor(QPalette::WindowText, present ? QColor(Qt::black) : QColor(192, 192, 192));
   for (QCheckBox* item : joyButtonItems_) item->setPalette(palette);

@@ -44,6 +44,7 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   void ComboBtnChange(int row);
   void CalibBtnClick();
   void CenterBtnClick();
+  void GamepadBtnClick();
   void SCButton1Click();
   void SCButton2Click();
   void SCButton3Click();
@@ -72,6 +73,7 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   void SaveFile(const std::string& path);
   BindingChoice Choice() const;
   void ShowTakenVideoKeys(const std::vector<std::string>& taken);
+  void ShowChoice(const BindingChoice& choice);
 
   PilotInput& input_;
   const std::string defaultFile_;
@@ -89,6 +91,8 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   std::array<QCheckBox*, kJoyButtons> joyButtonItems_{};
   QPushButton* CalibBtn;
   QPushButton* CenterBtn;
+  QPushButton* GamepadBtn;
+  QLabel* GamepadNote;
   std::array<QSlider*, kControlAxes> OrnTrack{};
   QComboBox* ComboResp;
   QLabel* releaseLabel_;

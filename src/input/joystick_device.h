@@ -54,6 +54,7 @@ class TKVLJoystick {
   bool Calibrating() const { return calibrating_; }
   const JoyInfoEx& JoyInfo() const { return joyInfo_; }
   const TControlVector& LastVector() const { return lastVector_; }
+  std::optional<GamepadMapping> Gamepad() const { return raw_.Gamepad(); }
 
  private:
   void Poll();

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "input/gamepad_mapping.h"
 
 namespace ornix {
 
@@ -30,6 +33,9 @@ class RawJoystick {
   virtual bool Detect() = 0;
   // Fills the positions, buttons and hat of the first joystick; false when none answers.
   virtual bool Read(JoyInfoEx& info) = 0;
+  // Where the joystick open now has its sticks and buttons, when the platform knows it as a game
+  // controller.
+  virtual std::optional<GamepadMapping> Gamepad() const { return std::nullopt; }
 };
 
 }  // namespace ornix

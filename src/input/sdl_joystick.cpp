@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <bit>
+#include <filesystem>
 
 namespace ornix {
 namespace {
@@ -45,6 +46,57 @@ uint32_t ButtonsPressedSinceLastRead(SDL_Joystick* joystick) {
   return pressed;
 }
 
+RawElement Element(const SDL_GameControllerButtonBind& bind) {
+  switch (bind.bindType) {
+    case SDL_CONTROLLER_BINDTYPE_AXIS:
+      return {RawElement::Kind::Axis, bind.value.axis};
+    case SDL_CONTROLLER_BINDTYPE_BUTTON:
+      return {RawElement::Kind::Button, bind.value.button};
+    case SDL_CONTROLLER_BINDTYPE_HAT:
+      return {RawElement::Kind::Hat, bind.value.hat.hat};
+    default:
+      return {};
+  }
+}
+
+// In the order of GamepadAxis and GamepadButton.
+constexpr SDL_GameControllerAxis kSdlAxes[kGamepadAxes] = {
+    SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY, SDL_CONTROLLER_AXIS_RIGHTX,
+    SDL_CONTROLLER_AXIS_RIGHTY};
+constexpr SDL_GameControllerButton kSdlButtons[kGamepadButtons] = {SDL_CONTROLLER_BUTTON_A,
+                                                                   SDL_CONTROLLER_BUTTON_B,
+                                                                   SDL_CONTROLLER_BUTTON_X,
+                                                                   SDL_CONTROLLER_BUTTON_Y,
+                                                                   SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+                                                                   SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+                                                                   SDL_CONTROLLER_BUTTON_DPAD_UP,
+                                                                   SDL_CONTROLLER_BUTTON_DPAD_DOWN,
+                                                                   SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                                                                   SDL_CONTROLLER_BUTTON_DPAD_RIGHT};
+
+// The device index of an open joystick, which SDL's controller queries take; -1 when it is gone.
+int DeviceIndex(SDL_Joystick* joystick) {
+  const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+  for (int i = 0; i < SDL_NumJoysticks(); ++i)
+    if (SDL_JoystickGetDeviceInstanceID(i) == id) return i;
+  return -1;
+}
+
+// What SDL's controller database says of the joystick at `index`.
+std::optional<GamepadMapping> ReadGamepad(int index) {
+  if (index < 0 || !SDL_IsGameController(index)) return std::nullopt;
+  SDL_GameController* controller = SDL_GameControllerOpen(index);  // shares the open joystick
+  if (!controller) return std::nullopt;
+  GamepadMapping pad;
+  if (const char* name = SDL_GameControllerName(controller)) pad.name = name;
+  for (int k = 0; k < kGamepadAxes; ++k)
+    pad.axes[k] = Element(SDL_GameControllerGetBindForAxis(controller, kSdlAxes[k]));
+  for (int b = 0; b < kGamepadButtons; ++b)
+    pad.buttons[b] = Element(SDL_GameControllerGetBindForButton(controller, kSdlButtons[b]));
+  SDL_GameControllerClose(controller);
+  return pad;
+}
+
 }  // namespace
 
 SdlJoystick::SdlJoystick() {
@@ -52,12 +104,14 @@ SdlJoystick::SdlJoystick() {
   // (the video, a terminal) has the focus.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-  initialised_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+  // The controller subsystem starts the joystick one and loads SDL's controller database, with the
+  // mappings of SDL_GAMECONTROLLERCONFIG.
+  initialised_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
 
 SdlJoystick::~SdlJoystick() {
   Close();
-  if (initialised_) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  if (initialised_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void SdlJoystick::Close() {
@@ -65,6 +119,7 @@ void SdlJoystick::Close() {
   joystick_ = nullptr;
   pendingPresses_ = 0;
   reported_ = 0;
+  gamepad_.reset();
 }
 
 // Every press reaches the program as a down read, and every release as an up read before the
@@ -85,6 +140,7 @@ bool SdlJoystick::Detect() {
   if (joystick_ && SDL_JoystickGetAttached(joystick_)) return true;
   Close();
   if (SDL_NumJoysticks() > 0) joystick_ = SDL_JoystickOpen(0);
+  if (joystick_) gamepad_ = ReadGamepad(0);
   return joystick_ != nullptr;
 }
 
@@ -109,6 +165,14 @@ bool SdlJoystick::Read(JoyInfoEx& info) {
   info.dwPOV =
       SDL_JoystickNumHats(joystick_) > 0 ? PointOfView(SDL_JoystickGetHat(joystick_, 0)) : kPovCentred;
   return true;
+}
+
+std::optional<std::string> SdlJoystick::AddGamepadMappings(const std::string& path) {
+  if (!initialised_ || !std::filesystem::exists(path)) return std::nullopt;
+  if (SDL_GameControllerAddMappingsFromFile(path.c_str()) < 0)
+    return "cannot read " + path + ": " + SDL_GetError();
+  if (joystick_) gamepad_ = ReadGamepad(DeviceIndex(joystick_));
+  return std::nullopt;
 }
 
 }  // namespace ornix

@@ -4,7 +4,10 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "link/at_channel.h"
@@ -14,6 +17,7 @@
 #include "support/at_lines.h"
 #include "support/loopback.h"
 #include "support/virtual_joystick.h"
+#include "test_gamepads.h"
 
 namespace ornix {
 namespace {
@@ -133,6 +137,53 @@ TEST_F(SdlJoystickWire, UnplugWhileDeflectedSendsTheZeroVectorOnceAndPlugInIsFou
   EXPECT_TRUE(input.Device.Present());
   EXPECT_EQ(input.Device.Settings.AxisMax[0], 60000);
   EXPECT_EQ(Wire().size(), 1u);
+}
+
+RawElement Axis(int n) { return {RawElement::Kind::Axis, n}; }
+RawElement Button(int n) { return {RawElement::Kind::Button, n}; }
+RawElement Hat(int n) { return {RawElement::Kind::Hat, n}; }
+
+TEST(SdlGamepad, ReportsWhereEachPadHasItsSticksAndButtons) {
+  struct Case {
+    const testing::VirtualPad& pad;
+    GamepadMapping expected;
+  };
+  const Case cases[] = {
+      {testing::kButtonPad,
+       {testing::kButtonPad.name,
+        {Axis(0), Axis(1), Axis(2), Axis(3)},
+        {Button(0), Button(1), Button(2), Button(3), Button(4), Button(5), Button(11), Button(12), Button(13),
+         Button(14)}}},
+      {testing::kHatPad,
+       {testing::kHatPad.name,
+        {Axis(0), Axis(1), Axis(3), Axis(4)},
+        {Button(1), Button(2), Button(0), Button(3), Button(6), Button(7), Hat(0), Hat(0), Hat(0), Hat(0)}}},
+  };
+  for (const Case& c : cases) {
+    testing::VirtualJoystick stick(c.pad);
+    SdlJoystick joystick;
+    ASSERT_TRUE(joystick.Detect()) << SDL_GetError();
+    EXPECT_EQ(joystick.Gamepad(), c.expected) << c.pad.name;
+  }
+}
+
+TEST(SdlGamepad, AJoystickSdlDoesNotKnowBecomesAGamepadThroughThePilotsMappingsFile) {
+  testing::VirtualJoystick stick(testing::kPlainStick);
+  SdlJoystick joystick;
+  ASSERT_TRUE(joystick.Detect()) << SDL_GetError();
+  EXPECT_EQ(joystick.Gamepad(), std::nullopt);
+
+  const std::string file = ::testing::TempDir() + "/gamecontrollerdb_" + std::to_string(::getpid()) + ".txt";
+  EXPECT_EQ(joystick.AddGamepadMappings(file), std::nullopt) << "no file is no error";
+  std::ofstream(file) << "# the pilot's own\n"
+                      << stick.Guid()
+                      << ",plain stick,a:b5,leftx:a0,lefty:a1,rightx:a2,righty:a3,platform:Linux,\n";
+  EXPECT_EQ(joystick.AddGamepadMappings(file), std::nullopt);
+  std::filesystem::remove(file);
+  const std::optional<GamepadMapping> pad = joystick.Gamepad();
+  ASSERT_TRUE(pad);
+  EXPECT_EQ((*pad)[GamepadButton::South], Button(5));
+  EXPECT_EQ((*pad)[GamepadButton::DpadUp], RawElement{}) << "not in the mapping";
 }
 
 }  // namespace

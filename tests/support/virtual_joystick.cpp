@@ -4,27 +4,45 @@
 
 namespace ornix::testing {
 
-VirtualJoystick::VirtualJoystick() {
+VirtualJoystick::VirtualJoystick() : VirtualJoystick(VirtualPad{"test stick", 0, {}}, true) {}
+
+VirtualJoystick::VirtualJoystick(VirtualPad pad) : VirtualJoystick(std::move(pad), false) {}
+
+VirtualJoystick::VirtualJoystick(VirtualPad pad, bool sdlLayout)
+    : pad_(std::move(pad)), sdlLayout_(sdlLayout) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) PlugIn();
+  // The controller subsystem keeps the mappings added here for as long as the joystick lives.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) PlugIn();
 }
 
 VirtualJoystick::~VirtualJoystick() {
   Unplug();
-  SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 void VirtualJoystick::PlugIn() {
   if (handle_) return;
   SDL_VirtualJoystickDesc desc{};
   desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-  desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+  // SDL maps a virtual game controller by itself; any other type only through a mapping.
+  desc.type = sdlLayout_ ? SDL_JOYSTICK_TYPE_GAMECONTROLLER : SDL_JOYSTICK_TYPE_UNKNOWN;
   desc.naxes = 6;
   desc.nbuttons = 20;
   desc.nhats = 1;
-  desc.name = "test stick";
+  desc.vendor_id = sdlLayout_ ? 0 : 0x4f52;
+  desc.product_id = pad_.product;
+  desc.name = pad_.name.c_str();
   const int index = SDL_JoystickAttachVirtualEx(&desc);
-  if (index >= 0) handle_ = SDL_JoystickOpen(index);
+  if (index < 0) return;
+  handle_ = SDL_JoystickOpen(index);
+  if (handle_ && !pad_.mapping.empty())
+    SDL_GameControllerAddMapping((Guid() + "," + pad_.name + "," + pad_.mapping).c_str());
+}
+
+std::string VirtualJoystick::Guid() const {
+  char guid[33];
+  SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(handle_), guid, sizeof guid);
+  return guid;
 }
 
 void VirtualJoystick::Unplug() {

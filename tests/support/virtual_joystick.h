@@ -3,14 +3,25 @@
 // finds it as the first joystick.
 
 #include <cstdint>
+#include <string>
 
 struct _SDL_Joystick;
 
 namespace ornix::testing {
 
+// A joystick SDL does not know by itself. `mapping`, the fields of an SDL controller mapping after
+// the GUID and the name ("a:b0,leftx:a0,..."), makes it a game controller; empty leaves it plain.
+struct VirtualPad {
+  std::string name;
+  uint16_t product = 0;
+  std::string mapping;
+};
+
 class VirtualJoystick {
  public:
+  // A game controller in SDL's own layout.
   VirtualJoystick();
+  explicit VirtualJoystick(VirtualPad pad);
   ~VirtualJoystick();
   VirtualJoystick(const VirtualJoystick&) = delete;
   VirtualJoystick& operator=(const VirtualJoystick&) = delete;
@@ -23,8 +34,14 @@ class VirtualJoystick {
   void SetHat(uint8_t position);
   void Unplug();
   void PlugIn();
+  // The GUID SDL knows the joystick by, as a mapping line begins with it.
+  std::string Guid() const;
 
  private:
+  VirtualJoystick(VirtualPad pad, bool sdlLayout);
+
+  const VirtualPad pad_;
+  const bool sdlLayout_;
   _SDL_Joystick* handle_ = nullptr;
 };
 
