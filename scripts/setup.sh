@@ -18,7 +18,7 @@ PACKAGES=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dbus-daemon xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core iproute2 util-linux procps
   # packaging
-  dpkg-dev appstream desktop-file-utils lintian
+  dpkg-dev appstream desktop-file-utils lintian help2man
 )
 
 missing=()
