@@ -2,6 +2,7 @@
 // A locale whose decimal separator is "," (as German or French has it), compiled with localedef
 // into a temporary folder: the machines that run the tests need no locale of their own.
 
+#include <optional>
 #include <string>
 
 namespace ornix::testing {
@@ -20,6 +21,7 @@ class CommaDecimalLocale {
  private:
   std::string folder_;
   std::string previous_;
+  std::optional<std::string> previousPath_;  // LOCPATH before
 };
 
 }  // namespace ornix::testing
