@@ -7,6 +7,6 @@ cd "$(dirname "$0")/.."
 build="${1:-build-package}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORNIX_TESTS=OFF -DORNIX_BENCH=OFF \
   -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
-cmake --build "$build" --target ornix-flight ornix-sim
+cmake --build "$build" --target ornix-flight ornix-sim ornix_package_docs
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/ornix-flight_*.deb

@@ -1,10 +1,12 @@
 #include "app/flight_plot_form.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPolygonF>
 #include <QPushButton>
@@ -12,6 +14,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+
+#include "base/atomic_file.h"
+#include "link/flight_log_csv.h"
 
 namespace ornix {
 namespace {
@@ -136,10 +141,13 @@ TFlightPlotForm::TFlightPlotForm(std::function<std::string()> currentFlight, QWi
   LFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* BOpen = new QPushButton("Open...", this);
   BOpen->setObjectName("BOpen");
+  auto* BExport = new QPushButton("Export CSV...", this);
+  BExport->setObjectName("BExport");
   Plot = new FlightPlot(this);
   auto* top = new QHBoxLayout;
   top->addWidget(LFile, 1);
   top->addWidget(BOpen);
+  top->addWidget(BExport);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(Plot, 1);
@@ -147,6 +155,7 @@ TFlightPlotForm::TFlightPlotForm(std::function<std::string()> currentFlight, QWi
   FollowTimer->setInterval(kFollowMs);
   connect(FollowTimer, &QTimer::timeout, this, &TFlightPlotForm::Reload);
   connect(BOpen, &QPushButton::clicked, this, &TFlightPlotForm::BOpenClick);
+  connect(BExport, &QPushButton::clicked, this, &TFlightPlotForm::BExportClick);
 }
 
 void TFlightPlotForm::showEvent(QShowEvent* event) {
@@ -163,6 +172,21 @@ void TFlightPlotForm::BOpenClick() {
   const QString path =
       QFileDialog::getOpenFileName(this, "Flight log", folder, "flight log (*.log);;all files (*)");
   if (!path.isEmpty()) ShowLog(path);
+}
+
+void TFlightPlotForm::BExportClick() {
+  const QFileInfo log(shown_);
+  const QString suggested =
+      shown_.isEmpty() ? QString() : log.dir().filePath(log.completeBaseName() + ".csv");
+  const QString path =
+      QFileDialog::getSaveFileName(this, "Export flight data", suggested, "CSV (*.csv);;all files (*)");
+  std::string error;
+  if (!path.isEmpty() && !ExportCsv(path, &error))
+    QMessageBox::warning(this, "Export flight data", QString::fromStdString(error));
+}
+
+bool TFlightPlotForm::ExportCsv(const QString& path, std::string* error) {
+  return WriteFileAtomically(path.toStdString(), FlightSamplesCsv(Plot->Samples()), error);
 }
 
 bool TFlightPlotForm::ShowLog(const QString& path) {

@@ -1,10 +1,12 @@
 #pragma once
 // The Flight Plot window: altitude, battery and the two horizontal speeds of a flight over its
-// time, drawn from a flight log. It follows the flight in progress, or shows a log the pilot opens.
+// time, drawn from a flight log. It follows the flight in progress, or shows a log the pilot opens,
+// and exports the flight shown as CSV.
 
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "link/flight_log.h"
@@ -38,6 +40,11 @@ class TFlightPlotForm : public QDialog {
   bool ShowLog(const QString& path);
 
   void BOpenClick();
+  // Asks where to save the flight shown as CSV, then exports it there.
+  void BExportClick();
+  // Writes the flight shown to `path` as CSV (link/flight_log_csv.h), atomically; false with the
+  // reason in `error` when it cannot.
+  bool ExportCsv(const QString& path, std::string* error = nullptr);
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -13,8 +13,7 @@ namespace ornix::sim {
 
 std::string SimUsage() {
   return std::string(
-             "Usage: ornix-sim [--address A] [--trace FILE] [--fault F]... [--seed N] [--video FILE]\n"
-             "                [--replay FLIGHTLOG]\n"
+             "Usage: ornix-sim [OPTION]...\n"
              "A simulated drone: UDP 5556 commands, UDP 5554 telemetry, TCP 5559 configuration,\n"
              "TCP 5555 video, all on one address.\n"
              "  --address A     IPv4 address to answer on (default 127.0.0.1)\n"

@@ -11,4 +11,10 @@ void InitGStreamer() {
   std::call_once(once, [] { gst_init(nullptr, nullptr); });
 }
 
+GstElement* MakeElement(const char* factory, std::vector<std::string>& missing) {
+  GstElement* element = gst_element_factory_make(factory, nullptr);
+  if (!element) missing.emplace_back(factory);
+  return element;
+}
+
 }  // namespace ornix

@@ -4,9 +4,11 @@
 #include <gst/gst.h>
 
 #include <cstring>
+#include <vector>
 
 #include "video/frame_latency.h"
 #include "video/gstreamer_init.h"
+#include "video/gstreamer_packages.h"
 #include "video/video_decoders.h"
 
 namespace ornix {
@@ -38,8 +40,8 @@ GstPadProbeReturn CountFrame(GstPad*, GstPadProbeInfo*, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
-GstElement* Make(const char* factory) {
-  GstElement* element = gst_element_factory_make(factory, nullptr);
+GstElement* Make(const char* factory, std::vector<std::string>& missing) {
+  GstElement* element = MakeElement(factory, missing);
   if (element) gst_object_ref_sink(element);
   return element;
 }
@@ -60,13 +62,13 @@ struct StreamRecorder::Pipeline {
 StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& format)
     : path_(path), pipeline_(std::make_unique<Pipeline>()) {
   InitGStreamer();
-  GstElement* src = Make("appsrc");
-  GstElement* parse = Make(format.IsMpeg4() ? "mpeg4videoparse" : "h264parse");
-  GstElement* mux = Make("matroskamux");
-  GstElement* file = Make("filesink");
+  std::vector<std::string> missing;
+  GstElement* src = Make("appsrc", missing);
+  GstElement* parse = Make(format.IsMpeg4() ? "mpeg4videoparse" : "h264parse", missing);
+  GstElement* mux = Make("matroskamux", missing);
+  GstElement* file = Make("filesink", missing);
   GstElement* chain[] = {src, parse, mux, file};
-  bool complete = true;
-  for (GstElement* element : chain) complete = complete && element;
+  bool complete = missing.empty();
   if (complete) {
     pipeline_->pipeline = gst_pipeline_new(nullptr);
     gst_object_ref_sink(pipeline_->pipeline);
@@ -91,8 +93,12 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
   }
   for (GstElement* element : chain)
     if (element) gst_object_unref(element);  // the bin holds them now, or they go
+  if (!missing.empty()) {
+    Fail("The recording could not be set up: " + MissingElementsText(missing) + ".");
+    return;
+  }
   if (!complete) {
-    Fail("The recording could not be set up (appsrc, parser, matroskamux or filesink missing)");
+    Fail("The recording could not be set up: its elements do not link");
     return;
   }
   if (gst_element_set_state(pipeline_->pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

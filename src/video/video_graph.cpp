@@ -12,11 +12,13 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/debug_log.h"
 #include "base/window_dispatcher.h"
 #include "video/decoder_renewal.h"
 #include "video/gstreamer_init.h"
+#include "video/gstreamer_packages.h"
 #include "video/live_source.h"
 #include "video/picture_convert.h"
 #include "video/picture_snapshot.h"
@@ -344,15 +346,15 @@ std::string VideoGraph::CompleteGraph() {
   // Converted to planar 4:2:0 (a decoder's usual output, so normally passed through untouched)
   // and adjusted there: videobalance works in place on YUV. The sink callback scales and
   // converts each picture to RGB for the window.
-  GstElement* convert = gst_element_factory_make("videoconvert", nullptr);
-  GstElement* balance = gst_element_factory_make("videobalance", nullptr);
-  GstElement* sink = gst_element_factory_make("appsink", nullptr);
+  std::vector<std::string> missing;
+  GstElement* convert = MakeElement("videoconvert", missing);
+  GstElement* balance = MakeElement("videobalance", missing);
+  GstElement* sink = MakeElement("appsink", missing);
   GstElement* added[] = {decoder, convert, balance, sink};
-  for (GstElement* element : added) {
-    if (element) continue;
+  if (!missing.empty()) {
     for (GstElement* made : added)
       if (made) gst_object_unref(gst_object_ref_sink(made));
-    return PipelineError("A video element is missing (videoconvert, videobalance or appsink)",
+    return PipelineError("The video could not be set up: " + MissingElementsText(missing),
                          GST_CORE_ERROR_MISSING_PLUGIN);
   }
   for (GstElement* element : added) gst_bin_add(GST_BIN(graph.pipeline), element);

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
+
+#include "link/flight_log_csv.h"
 
 namespace ornix {
 namespace {
@@ -70,6 +77,65 @@ TEST_F(FlightPlotFormTest, ALogThatCannotBeReadSaysWhy) {
   EXPECT_FALSE(form.ShowLog(folder.filePath("missing.log")));
   EXPECT_TRUE(Caption().startsWith("Cannot read ")) << Caption().toStdString();
   EXPECT_TRUE(form.findChild<FlightPlot*>("FlightPlot")->Samples().empty());
+}
+
+std::string ReadFile(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Export CSV, the file chosen in the save dialog the button opens: the flight shown, a log
+// written by the program's own writer, in the rows it holds.
+TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
+  QString logPath;
+  {
+    FlightLog writer(folder.path().toStdString());
+    writer.Begin(5000);
+    NavdataState state;
+    for (uint32_t i = 0; i < 5; ++i) {
+      state.NavState = 0x0f8004f4 | (i % 2);
+      state.Demo.bytes[4] = static_cast<uint8_t>(90 - i);  // battery
+      writer.Telemetry(5000 + 100 * i, state);
+      writer.Command(5000 + 100 * i + 30, "AT*COMWDG=1");
+    }
+    logPath = QString::fromStdString(writer.Path());
+  }
+  form.show();
+  ASSERT_TRUE(form.ShowLog(logPath));
+  ASSERT_EQ(form.findChild<FlightPlot*>("FlightPlot")->Samples().size(), 5u);
+
+  const QString csv = folder.filePath("exported.csv");
+  QString suggested;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    answer.stop();
+    suggested = dialog->selectedFiles().value(0);
+    dialog->selectFile(csv);
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  answer.start();
+  QTest::mouseClick(form.findChild<QPushButton*>("BExport"), Qt::LeftButton);
+
+  EXPECT_EQ(QFileInfo(suggested).fileName(), QFileInfo(logPath).completeBaseName() + ".csv")
+      << suggested.toStdString();
+  const std::string exported = ReadFile(csv);
+  EXPECT_EQ(exported, FlightSamplesCsv(ReadFlightSamples(ReadFile(logPath))));
+  EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 6) << exported;
+  EXPECT_NE(exported.find("\n400,0x0f8004f4,86,0.000,"), std::string::npos) << exported;
+}
+
+// A folder of that name stands where the file would go: nothing is written, nothing is left behind.
+TEST_F(FlightPlotFormTest, AnExportThatCannotBeWrittenSaysWhyAndLeavesNothingBehind) {
+  ASSERT_TRUE(QDir(folder.path()).mkdir("taken.csv"));
+  std::string error;
+  EXPECT_FALSE(form.ExportCsv(folder.filePath("taken.csv"), &error));
+  EXPECT_NE(error.find("taken.csv"), std::string::npos) << error;
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"taken.csv"});
 }
 
 }  // namespace

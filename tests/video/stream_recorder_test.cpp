@@ -4,6 +4,7 @@
 #include "video/stream_recorder.h"
 
 #include <fcntl.h>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,10 +16,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "encoded_stream.h"
 #include "recorded_file.h"
+#include "video/gstreamer_init.h"
 
 extern char** environ;
 
@@ -112,6 +115,63 @@ TEST(StreamRecorderTest, AFileThatCannotBeOpenedFailsAtOnceAndTakesNoFrames) {
   Deliver(recorder, CapturedH264Frames()[0], 0);
   recorder.Finish();
   EXPECT_EQ(recorder.FramesWritten(), 0u);
+}
+
+// While it lives, the process's registry lacks `factory`'s element, as a system without the
+// package that brings it does.
+class HiddenElement {
+ public:
+  explicit HiddenElement(const char* factory) {
+    InitGStreamer();
+    feature_ = gst_registry_lookup_feature(gst_registry_get(), factory);
+    if (feature_) gst_registry_remove_feature(gst_registry_get(), feature_);
+  }
+  ~HiddenElement() {
+    if (!feature_) return;
+    gst_registry_add_feature(gst_registry_get(), feature_);
+    gst_object_unref(feature_);
+  }
+  bool Hidden() const { return feature_ != nullptr; }
+
+ private:
+  GstPluginFeature* feature_ = nullptr;
+};
+
+TEST(StreamRecorderTest, AMissingElementIsNamedWithThePackageThatBringsIt) {
+  QTemporaryDir folder;
+  VideoFormat mpeg4 = Captured360p();
+  std::copy_n("MP4V", 4, mpeg4.FourCC);
+  const struct {
+    const char* hidden;
+    VideoFormat format;
+    std::string failure;
+  } cases[] = {
+      {"h264parse", Captured360p(),
+       "The recording could not be set up: the GStreamer element h264parse is missing (Debian package "
+       "gstreamer1.0-plugins-bad)."},
+      {"mpeg4videoparse", mpeg4,
+       "The recording could not be set up: the GStreamer element mpeg4videoparse is missing (Debian "
+       "package gstreamer1.0-plugins-bad)."},
+      {"matroskamux", Captured360p(),
+       "The recording could not be set up: the GStreamer element matroskamux is missing (Debian package "
+       "gstreamer1.0-plugins-good)."},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.filePath(c.hidden).toStdString();
+    {
+      HiddenElement hidden(c.hidden);
+      ASSERT_TRUE(hidden.Hidden()) << c.hidden;
+      StreamRecorder recorder(path, c.format);
+      EXPECT_TRUE(recorder.Failed());
+      EXPECT_EQ(recorder.Failure(), c.failure);
+      Deliver(recorder, CapturedH264Frames()[0], 0);
+      recorder.Finish();
+      EXPECT_EQ(recorder.FramesWritten(), 0u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path)) << c.hidden;
+    StreamRecorder restored(path, c.format);
+    EXPECT_FALSE(restored.Failed()) << "the element is back: " << restored.Failure();
+  }
 }
 
 TEST(StreamRecorderTest, AFullDiskStopsTheRecordingWithItsReason) {
