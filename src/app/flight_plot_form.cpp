@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPolygonF>
 #include <QPushButton>
 #include <QTimer>
@@ -21,7 +22,7 @@
 namespace ornix {
 namespace {
 
-constexpr int kFollowMs = 1000;
+constexpr int kRepaintMs = 1000;
 
 struct Series {
   const char* name;
@@ -132,8 +133,7 @@ void FlightPlot::paintEvent(QPaintEvent*) {
               seconds);
 }
 
-TFlightPlotForm::TFlightPlotForm(std::function<std::string()> currentFlight, QWidget* parent)
-    : QDialog(parent), currentFlight_(std::move(currentFlight)) {
+TFlightPlotForm::TFlightPlotForm(FlightLog& flight, QWidget* parent) : QDialog(parent), flight_(flight) {
   setObjectName("FlightPlotForm");
   setWindowTitle("Flight Plot");
   LFile = new QLabel(this);
@@ -151,20 +151,37 @@ TFlightPlotForm::TFlightPlotForm(std::function<std::string()> currentFlight, QWi
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(Plot, 1);
-  FollowTimer = new QTimer(this);
-  FollowTimer->setInterval(kFollowMs);
-  connect(FollowTimer, &QTimer::timeout, this, &TFlightPlotForm::Reload);
+  RepaintTimer = new QTimer(this);
+  RepaintTimer->setSingleShot(true);
+  RepaintTimer->setInterval(kRepaintMs);
+  connect(RepaintTimer, &QTimer::timeout, Plot, qOverload<>(&QWidget::update));
+  // The log may outlive the window (a child of the main window, deleted after the main window's
+  // members) and the window the log.
+  flight_.SampleWritten = [window = QPointer(this)](const FlightSample& sample) {
+    if (window) window->SampleWritten(sample);
+  };
   connect(BOpen, &QPushButton::clicked, this, &TFlightPlotForm::BOpenClick);
   connect(BExport, &QPushButton::clicked, this, &TFlightPlotForm::BExportClick);
 }
 
 void TFlightPlotForm::showEvent(QShowEvent* event) {
-  if (following_) {
-    shown_ = QString::fromStdString(currentFlight_());
-    Reload();
-    FollowTimer->start();
-  }
+  if (following_) FollowFlight();  // what was written while the window was closed
   QDialog::showEvent(event);
+}
+
+void TFlightPlotForm::FollowFlight() {
+  shown_ = QString::fromStdString(flight_.Path());
+  Reload();
+}
+
+void TFlightPlotForm::SampleWritten(const FlightSample& sample) {
+  if (!following_ || !isVisible()) return;
+  if (shown_.isEmpty()) {  // the flight's first sample: its log now exists
+    FollowFlight();
+    return;
+  }
+  Plot->AddSample(sample);
+  if (!RepaintTimer->isActive()) RepaintTimer->start();
 }
 
 void TFlightPlotForm::BOpenClick() {
@@ -190,22 +207,17 @@ bool TFlightPlotForm::ExportCsv(const QString& path, std::string* error) {
 }
 
 bool TFlightPlotForm::ShowLog(const QString& path) {
-  following_ = path.toStdString() == currentFlight_();
-  if (!following_) FollowTimer->stop();
+  following_ = path.toStdString() == flight_.Path();
   shown_ = path;
   Reload();
   return !Plot->Samples().empty() || QFile::exists(path);
 }
 
 void TFlightPlotForm::Reload() {
-  if (shown_.isEmpty()) {
-    // Before a drone has answered there is no flight: look again next time.
-    shown_ = QString::fromStdString(currentFlight_());
-    if (shown_.isEmpty()) {
-      LFile->setText("No flight yet: the log starts when a drone answers.");
-      Plot->SetSamples({});
-      return;
-    }
+  if (shown_.isEmpty()) {  // its first sample will show the flight
+    LFile->setText("No flight yet: the log starts when a drone answers.");
+    Plot->SetSamples({});
+    return;
   }
   QFile file(shown_);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -215,7 +227,8 @@ void TFlightPlotForm::Reload() {
   }
   const QByteArray text = file.readAll();
   LFile->setText(shown_);
-  Plot->SetSamples(ReadFlightSamples(std::string_view(text.constData(), static_cast<size_t>(text.size()))));
+  Plot->SetSamples(
+      ReadFlightLog(std::string_view(text.constData(), static_cast<size_t>(text.size()))).samples);
 }
 
 }  // namespace ornix

@@ -1,7 +1,8 @@
 #pragma once
 // The Flight Plot window: altitude, battery and the two horizontal speeds of a flight over its
-// time, drawn from a flight log. It follows the flight in progress, or shows a log the pilot opens,
-// and exports the flight shown as CSV.
+// time, drawn from a flight log. It follows the flight in progress (read once when shown, then fed
+// each sample as the flight log writes it), or shows a log the pilot opens, and exports the flight
+// shown as CSV.
 
 #include <QDialog>
 #include <QString>
@@ -21,6 +22,8 @@ class FlightPlot : public QWidget {
  public:
   explicit FlightPlot(QWidget* parent);
   void SetSamples(std::vector<FlightSample> samples);
+  // Drawn at the next repaint.
+  void AddSample(const FlightSample& sample) { samples_.push_back(sample); }
   const std::vector<FlightSample>& Samples() const { return samples_; }
 
  protected:
@@ -33,8 +36,8 @@ class FlightPlot : public QWidget {
 class TFlightPlotForm : public QDialog {
   Q_OBJECT
  public:
-  // `currentFlight` names the log of the flight in progress (empty while there is none).
-  TFlightPlotForm(std::function<std::string()> currentFlight, QWidget* parent);
+  // `flight` writes the log of the flight in progress; the window follows it.
+  TFlightPlotForm(FlightLog& flight, QWidget* parent);
 
   // Shows the log in `path`; false (and a message in the window) when it cannot be read.
   bool ShowLog(const QString& path);
@@ -50,14 +53,16 @@ class TFlightPlotForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  void FollowFlight();
   void Reload();
+  void SampleWritten(const FlightSample& sample);
 
-  std::function<std::string()> currentFlight_;
+  FlightLog& flight_;
   QString shown_;          // the log on display
-  bool following_ = true;  // the flight in progress, re-read every second
+  bool following_ = true;  // the flight in progress
   QLabel* LFile;
   FlightPlot* Plot;
-  QTimer* FollowTimer;
+  QTimer* RepaintTimer;  // samples of the flight in progress are drawn once a second
 };
 
 }  // namespace ornix

@@ -145,7 +145,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
-  FlightPlotForm = new TFlightPlotForm([this] { return flightLog_.Path(); }, this);
+  FlightPlotForm = new TFlightPlotForm(flightLog_, this);
   connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
   DisplayForm = new TDisplayForm(
       *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },

@@ -1,14 +1,13 @@
 #pragma once
 // A recorded flight played back as the drone's telemetry. The recording is ornix-flight's flight
-// log: lines "<ms> NAV state=<hex> bat=<%> alt=<mm> pitch=<mdeg> roll=<mdeg> yaw=<mdeg> vx=<mm/s>
-// vy=<mm/s> vz=<mm/s> hdg=<degrees>" and "<ms> REC <path of a video recording begun then>"; every
-// other line is skipped.
+// log (formats/flight_log_format.h): its telemetry and the video recordings begun during it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "formats/flight_log_format.h"
 #include "sim/navdata_builder.h"
 
 namespace ornix::sim {
@@ -20,11 +19,7 @@ struct ReplaySample {
   float heading = 0;  // degrees
 };
 
-// A video recording of the flight: its first frame was received `ms` into the log.
-struct ReplayRecording {
-  uint64_t ms = 0;
-  std::string path;
-};
+using ReplayRecording = FlightRecording;
 
 class FlightReplay {
  public:

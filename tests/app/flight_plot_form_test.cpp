@@ -20,18 +20,6 @@ namespace {
 
 class FlightPlotFormTest : public ::testing::Test {
  protected:
-  void WriteLog(const std::vector<FlightSample>& samples) {
-    std::ofstream out(path.toStdString());
-    out << kFlightLogHeader << "\n";
-    for (const FlightSample& s : samples) out << FormatFlightSample(s) << "\n0 CMD AT*FTRIM=5\n";
-  }
-  static FlightSample At(uint32_t ms, int32_t altitudeMm, uint32_t battery) {
-    FlightSample s;
-    s.ms = ms;
-    s.altitudeMm = altitudeMm;
-    s.battery = battery;
-    return s;
-  }
   // Pixels of about this colour (the curves are drawn smoothed).
   int PixelsOf(const QColor& color) {
     const QImage image = form.findChild<FlightPlot*>("FlightPlot")->grab().toImage();
@@ -50,26 +38,43 @@ class FlightPlotFormTest : public ::testing::Test {
 
   QTemporaryDir folder;
   QString path = folder.filePath("flight-20261212-101500.log");
-  std::string current;
-  TFlightPlotForm form{[this] { return current; }, nullptr};
+  FlightLog flight{folder.path().toStdString()};
+  TFlightPlotForm form{flight, nullptr};
 };
 
+// The flight in progress: read once when the window opens, then each sample the log writes is
+// drawn without the file being read again.
 TEST_F(FlightPlotFormTest, FollowsTheFlightInProgressAndDrawsItsCurves) {
+  FlightPlot* plot = form.findChild<FlightPlot*>("FlightPlot");
   form.show();
   EXPECT_TRUE(Caption().startsWith("No flight yet")) << Caption().toStdString();
 
-  current = path.toStdString();
-  WriteLog({At(0, 0, 90), At(1000, 800, 89), At(2000, 1500, 88)});
-  ASSERT_TRUE(
-      QTest::qWaitFor([&] { return form.findChild<FlightPlot*>("FlightPlot")->Samples().size() == 3; }, 3000))
-      << "the flight is re-read while the window is open";
-  EXPECT_EQ(Caption(), path);
+  NavdataState state;
+  const auto fly = [&](uint32_t now, uint8_t altitude, uint8_t battery) {
+    state.Demo.bytes[4] = battery;
+    state.Demo.bytes[21] = altitude;  // 256 mm steps
+    flight.Telemetry(now, state);
+  };
+  flight.Begin(5000);
+  fly(5000, 0, 90);
+  EXPECT_EQ(Caption().toStdString(), flight.Path()) << "the first sample shows the flight";
+  fly(6000, 3, 89);
+  fly(7000, 6, 88);
+  ASSERT_EQ(plot->Samples().size(), 3u);
+  EXPECT_EQ(plot->Samples().back().ms, 2000u);
+  QTest::qWait(1200);  // one repaint
   EXPECT_GT(PixelsOf(QColor(30, 110, 200)), 50) << "the altitude curve";
   EXPECT_GT(PixelsOf(QColor(40, 150, 60)), 50) << "the battery curve";
 
-  WriteLog({At(0, 0, 90), At(1000, 800, 89), At(2000, 1500, 88), At(3000, 1600, 88)});
-  EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return form.findChild<FlightPlot*>("FlightPlot")->Samples().size() == 4; }, 3000));
+  std::ofstream(flight.Path(), std::ios::trunc).flush();  // the file is not read again
+  fly(8000, 7, 88);
+  EXPECT_EQ(plot->Samples().size(), 4u);
+
+  form.hide();  // closed, it follows nothing; opened again, it reads what was written meanwhile
+  fly(9000, 8, 87);
+  EXPECT_EQ(plot->Samples().size(), 4u);
+  form.show();
+  EXPECT_EQ(plot->Samples().size(), 1u) << "the file holds the one line written after it was emptied";
 }
 
 TEST_F(FlightPlotFormTest, ALogThatCannotBeReadSaysWhy) {
@@ -124,7 +129,7 @@ TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
   EXPECT_EQ(QFileInfo(suggested).fileName(), QFileInfo(logPath).completeBaseName() + ".csv")
       << suggested.toStdString();
   const std::string exported = ReadFile(csv);
-  EXPECT_EQ(exported, FlightSamplesCsv(ReadFlightSamples(ReadFile(logPath))));
+  EXPECT_EQ(exported, FlightSamplesCsv(ReadFlightLog(ReadFile(logPath)).samples));
   EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 6) << exported;
   EXPECT_NE(exported.find("\n400,0x0f8004f4,86,0.000,"), std::string::npos) << exported;
 }

@@ -130,7 +130,8 @@ TEST_F(DroneSessionTest, TheFlightLogHoldsTheDecodedTelemetryAndTheCommandsSent)
   std::ifstream in(flightLog.Path());
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(ReadFlightSamples(text.str()).size(), 1u) << "the datagram that starts the link is not decoded";
+  EXPECT_EQ(ReadFlightLog(text.str()).samples.size(), 1u)
+      << "the datagram that starts the link is not decoded";
   EXPECT_NE(text.str().find(" CMD AT*CONFIG=1,\"custom:session_id\",\"b2989bb7\"\n"), std::string::npos);
   EXPECT_EQ(text.str().find("COMWDG"), std::string::npos) << "the watchdog is no command of the flight";
 }

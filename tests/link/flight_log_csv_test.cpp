@@ -79,7 +79,7 @@ TEST(FlightLogCsvTest, ALogWrittenByTheProgramExportsToTheRowsItHolds) {
 
   std::string expected = std::string(kFlightCsvHeader) + "\n";
   for (const auto& c : cases) expected += c.row + "\n";
-  const std::vector<FlightSample> samples = ReadFlightSamples(log);
+  const std::vector<FlightSample> samples = ReadFlightLog(log).samples;
   ASSERT_EQ(samples.size(), std::size(cases)) << log;
   EXPECT_EQ(FlightSamplesCsv(samples), expected);
 

@@ -50,7 +50,7 @@ TEST(FlightSamples, ReadBackWhatIsWrittenAndSkipEverythingElse) {
                            "1700 NAV state=zz bat=1\n"  // damaged
                            "garbage\n\n" +
                            line;  // the last line without its line feed, as a killed writer leaves it
-  const std::vector<FlightSample> read = ReadFlightSamples(text);
+  const std::vector<FlightSample> read = ReadFlightLog(text).samples;
   ASSERT_EQ(read.size(), 2u);
   EXPECT_EQ(read[0].ms, 1500u);
   EXPECT_EQ(read[0].state, 0x0f8004f5u);
@@ -82,7 +82,7 @@ TEST(FlightLog, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) 
     EXPECT_NE(text.find("\n50 CMD AT*CONFIG_IDS=7,\"a\",\"b\",\"c\" AT*CTRL=8,5,0\n"), std::string::npos)
         << text;
     EXPECT_NE(text.find("\n100 REC /videos/a b.mkv\n0 REC /videos/c.mkv\n"), std::string::npos) << text;
-    EXPECT_EQ(ReadFlightSamples(text).size(), 1u);
+    EXPECT_EQ(ReadFlightLog(text).samples.size(), 1u);
   }
   std::filesystem::remove_all(folder);
 }
