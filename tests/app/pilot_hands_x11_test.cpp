@@ -109,20 +109,30 @@ class PilotHandsX11 : public ::testing::Test {
 // A key tapped as a fast typist or a key macro does (press and release a few milliseconds apart)
 // and a touchpad's tap on "emerg." each cut the motors.
 TEST_F(PilotHandsX11, QuickTapsAndQuickClicksOnEmergencyEachSendThePair) {
-  for (int tap = 0; tap < 8; ++tap) {
+  // Each tap waits for the one before it to reach the wire, so a slow machine cannot fold two
+  // taps into one poll; the tap itself stays as quick as xdotool makes it.
+  Strings wire;
+  const auto cuts = [&] { return Count(wire, kEmergencyPair[1]); };
+  const auto cutArrives = [&](long expected) {
+    return QTest::qWaitFor(
+        [&] {
+          while (const auto datagram = listener.Receive(std::chrono::milliseconds(0)))
+            wire.push_back(testing::Unnumbered(*datagram));
+          return cuts() >= expected;
+        },
+        2000);
+  };
+  for (int tap = 1; tap <= 8; ++tap) {
     ASSERT_TRUE(Xdotool({"key", "--delay", "0", "e"}));
-    QTest::qWait(60);
+    EXPECT_TRUE(cutArrives(tap)) << "tap " << tap << " of E";
   }
-  Strings wire = Wire();
-  EXPECT_EQ(Count(wire, kEmergencyPair[0]), 8) << "taps of E";
-  EXPECT_EQ(Count(wire, kEmergencyPair[1]), 8);
-
-  for (int click = 0; click < 6; ++click) {
+  for (int click = 1; click <= 6; ++click) {
     ASSERT_TRUE(Click(Button("BB1_")));
-    QTest::qWait(60);
+    EXPECT_TRUE(cutArrives(8 + click)) << "click " << click << " on emerg.";
   }
-  wire = Wire();
-  EXPECT_EQ(Count(wire, kEmergencyPair[1]), 6) << "clicks on emerg.";
+  for (std::string& late : Wire()) wire.push_back(std::move(late));  // nothing more may come
+  EXPECT_EQ(Count(wire, kEmergencyPair[0]), 14) << "each cut is the pair";
+  EXPECT_EQ(cuts(), 14) << "one cut per tap or click";
 }
 
 // Q held, the keyboard taken by another program, Q let go there: the program never hears the
