@@ -33,19 +33,16 @@ std::optional<SubtitleEntry> SubtitleTimeline::Frame(int64_t startNs, int64_t fr
       due = Enter(waiting_->TimeNs - startNs, std::move(waiting_->Text));
     waiting_.reset();
   } else if (shownSinceNs_ && frameNs >= *shownSinceNs_ + kMaxShownNs) {
-    due = Enter(*shownSinceNs_ + kMaxShownNs, std::string());
+    due = Enter(*shownSinceNs_ + kMaxShownNs, kBlank, false);
   }
   positionNs_ = std::max(positionNs_, frameNs + 1);
   return due;
 }
 
-SubtitleEntry SubtitleTimeline::Enter(int64_t sinceNs, std::string text) {
+SubtitleEntry SubtitleTimeline::Enter(int64_t sinceNs, std::string text, bool figures) {
   const int64_t time = std::max(sinceNs, positionNs_);
   positionNs_ = time;
-  if (text.empty())
-    shownSinceNs_.reset();
-  else
-    shownSinceNs_ = sinceNs;
+  shownSinceNs_ = figures ? std::optional<int64_t>(sinceNs) : std::nullopt;
   return {time, std::move(text)};
 }
 

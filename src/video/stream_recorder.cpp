@@ -38,6 +38,21 @@ GstPadProbeReturn CountFrame(GstPad*, GstPadProbeInfo*, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
+// The flight figures: plain text on the video's timeline, into a subtitle track of their own.
+bool AddSubtitleTrack(GstElement* text, GstElement* mux) {
+  GstCaps* caps = gst_caps_new_simple("text/x-raw", "format", G_TYPE_STRING, "utf8", nullptr);
+  g_object_set(text, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "block", FALSE, "max-bytes",
+               static_cast<guint64>(0), nullptr);
+  gst_caps_unref(caps);
+  GstPad* track = gst_element_request_pad_simple(mux, "subtitle_%u");
+  if (!track) return false;
+  GstPad* out = gst_element_get_static_pad(text, "src");
+  const bool linked = gst_pad_link(out, track) == GST_PAD_LINK_OK;
+  gst_object_unref(out);
+  gst_object_unref(track);
+  return linked;
+}
+
 GstElement* Make(const char* factory) {
   GstElement* element = gst_element_factory_make(factory, nullptr);
   if (element) gst_object_ref_sink(element);
@@ -49,6 +64,7 @@ GstElement* Make(const char* factory) {
 struct StreamRecorder::Pipeline {
   GstElement* pipeline = nullptr;
   GstElement* appsrc = nullptr;
+  GstElement* textsrc = nullptr;
 
   ~Pipeline() {
     if (!pipeline) return;
@@ -64,7 +80,8 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
   GstElement* parse = Make(format.IsMpeg4() ? "mpeg4videoparse" : "h264parse");
   GstElement* mux = Make("matroskamux");
   GstElement* file = Make("filesink");
-  GstElement* chain[] = {src, parse, mux, file};
+  GstElement* text = Make("appsrc");
+  GstElement* chain[] = {src, parse, mux, file, text};
   bool complete = true;
   for (GstElement* element : chain) complete = complete && element;
   if (complete) {
@@ -72,6 +89,7 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     gst_object_ref_sink(pipeline_->pipeline);
     for (GstElement* element : chain) gst_bin_add(GST_BIN(pipeline_->pipeline), element);
     pipeline_->appsrc = src;
+    pipeline_->textsrc = text;
     // Nothing here waits for a clock: the file takes the frames as fast as the disk does.
     gst_pipeline_use_clock(GST_PIPELINE(pipeline_->pipeline), nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
@@ -84,7 +102,7 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     g_object_set(mux, "streamable", TRUE, "max-cluster-duration", static_cast<gint64>(kClusterNs), nullptr);
     g_object_set(file, "location", path.c_str(), "buffer-mode", kFileSinkUnbuffered, "sync", FALSE, "async",
                  FALSE, nullptr);
-    complete = gst_element_link_many(src, parse, mux, file, nullptr);
+    complete = gst_element_link_many(src, parse, mux, file, nullptr) && AddSubtitleTrack(text, mux);
     GstPad* out = gst_element_get_static_pad(src, "src");
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, CountFrame, this, nullptr);
     gst_object_unref(out);
@@ -123,8 +141,39 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
   gst_buffer_fill(buffer, 0, bytes, length);
   GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(*timestamp);
   if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-  if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK)
+  if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK) {
     Fail("The recording stopped: the file could not be written");
+    return;
+  }
+  FollowVideo(*timestamp);
+}
+
+void StreamRecorder::ShowFlightData(std::string text, int64_t arrivalNs) {
+  std::lock_guard lock(pushLock_);
+  if (finished_ || failed_) return;
+  if (const std::optional<SubtitleEntry> entry = subtitles_.Shown(arrivalNs, std::move(text)))
+    PushText(*entry);
+}
+
+void StreamRecorder::FollowVideo(int64_t timestampNs) {
+  const int64_t before = subtitles_.Position();
+  const std::optional<SubtitleEntry> due = subtitles_.Frame(firstFrameNs_, timestampNs);
+  if (due) PushText(*due);
+  // The muxer writes a frame only once every stream has passed its time, and the figures come a
+  // few times a second at best: a gap tells it at once that no entry comes before this frame.
+  const int64_t from = due ? due->TimeNs : before;
+  const int64_t to = subtitles_.Position();
+  if (to > from)
+    gst_element_send_event(pipeline_->textsrc, gst_event_new_gap(static_cast<GstClockTime>(from),
+                                                                 static_cast<GstClockTime>(to - from)));
+}
+
+void StreamRecorder::PushText(const SubtitleEntry& entry) {
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, entry.Text.size(), nullptr);
+  gst_buffer_fill(buffer, 0, entry.Text.data(), entry.Text.size());
+  GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(entry.TimeNs);
+  // A refusal here is the file's, and the video's next push reports it.
+  gst_app_src_push_buffer(GST_APP_SRC(pipeline_->textsrc), buffer);
 }
 
 void StreamRecorder::Finish() {
@@ -135,6 +184,7 @@ void StreamRecorder::Finish() {
   }
   if (pipeline_->appsrc) {
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->appsrc));
+    gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->textsrc));
     // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
     GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
     GstMessage* end = gst_bus_timed_pop_filtered(bus, failed_ ? 0 : 2 * GST_SECOND, GST_MESSAGE_EOS);

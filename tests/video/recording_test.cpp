@@ -61,7 +61,7 @@ TEST(SubtitleTimelineTest, FiguresShownBeforeTheFirstFrameStartItUnlessTheyAreSt
   EXPECT_EQ(fresh.Frame(5000 * kMs, 0), (SubtitleEntry{0, "early"}));
   // Taken off a second after they came, not a second after the first frame.
   EXPECT_FALSE(fresh.Frame(5000 * kMs, 499 * kMs));
-  EXPECT_EQ(fresh.Frame(5000 * kMs, 500 * kMs), (SubtitleEntry{500 * kMs, ""}));
+  EXPECT_EQ(fresh.Frame(5000 * kMs, 500 * kMs), (SubtitleEntry{500 * kMs, SubtitleTimeline::kBlank}));
 
   SubtitleTimeline stale;
   EXPECT_FALSE(stale.Shown(3900 * kMs, "old"));
@@ -74,7 +74,7 @@ TEST(SubtitleTimelineTest, FiguresNotRenewedForASecondAreTakenOffOnce) {
   subtitles.Frame(0, 0);
   ASSERT_TRUE(subtitles.Shown(100 * kMs, "a"));
   EXPECT_FALSE(subtitles.Frame(0, 1050 * kMs));
-  EXPECT_EQ(subtitles.Frame(0, 1133 * kMs), (SubtitleEntry{1100 * kMs, ""}));
+  EXPECT_EQ(subtitles.Frame(0, 1133 * kMs), (SubtitleEntry{1100 * kMs, SubtitleTimeline::kBlank}));
   EXPECT_FALSE(subtitles.Frame(0, 3000 * kMs));
   EXPECT_EQ(subtitles.Shown(3010 * kMs, "b"), (SubtitleEntry{3010 * kMs, "b"}));
 }
