@@ -137,15 +137,15 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
     Fail("The recording stopped: the disk does not keep up with the video");
     return;
   }
+  // The text stream first: it usually reaches the muxer before the frame, which is then written
+  // at once instead of waiting there for the text stream's news.
+  FollowVideo(*timestamp);
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, length, nullptr);
   gst_buffer_fill(buffer, 0, bytes, length);
   GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(*timestamp);
   if (!keyFrame) GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DELTA_UNIT);
-  if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK) {
+  if (gst_app_src_push_buffer(src, buffer) != GST_FLOW_OK)
     Fail("The recording stopped: the file could not be written");
-    return;
-  }
-  FollowVideo(*timestamp);
 }
 
 void StreamRecorder::ShowFlightData(std::string text, int64_t arrivalNs) {
