@@ -18,32 +18,40 @@ std::optional<SubtitleEntry> SubtitleTimeline::Shown(int64_t arrivalNs, std::str
   if (lastArrivalNs_ && arrivalNs - *lastArrivalNs_ < kMinSpacingNs) return std::nullopt;
   lastArrivalNs_ = arrivalNs;
   if (!startNs_) {
-    waiting_ = SubtitleEntry{arrivalNs, std::move(text)};
+    open_ = SubtitleEntry{arrivalNs, 0, std::move(text)};
     return std::nullopt;
   }
-  return Enter(arrivalNs - *startNs_, std::move(text));
+  const int64_t since = arrivalNs - *startNs_;
+  std::optional<SubtitleEntry> ended = Close(since);
+  open_ = SubtitleEntry{since, 0, std::move(text)};
+  return ended;
 }
 
 std::optional<SubtitleEntry> SubtitleTimeline::Frame(int64_t startNs, int64_t frameNs) {
-  std::optional<SubtitleEntry> due;
   if (!startNs_) {
     startNs_ = startNs;
-    // The first picture shows the figures of its moment, unless they are stale already.
-    if (waiting_ && startNs - waiting_->TimeNs < kMaxShownNs)
-      due = Enter(waiting_->TimeNs - startNs, std::move(waiting_->Text));
-    waiting_.reset();
-  } else if (shownSinceNs_ && frameNs >= *shownSinceNs_ + kMaxShownNs) {
-    due = Enter(*shownSinceNs_ + kMaxShownNs, kBlank, false);
+    if (open_) open_->TimeNs -= startNs;
   }
+  std::optional<SubtitleEntry> ended;
+  if (open_ && frameNs >= open_->TimeNs + kMaxShownNs) ended = Close(open_->TimeNs + kMaxShownNs);
   positionNs_ = std::max(positionNs_, frameNs + 1);
-  return due;
+  return ended;
 }
 
-SubtitleEntry SubtitleTimeline::Enter(int64_t sinceNs, std::string text, bool figures) {
-  const int64_t time = std::max(sinceNs, positionNs_);
-  positionNs_ = time;
-  shownSinceNs_ = figures ? std::optional<int64_t>(sinceNs) : std::nullopt;
-  return {time, std::move(text)};
+std::optional<SubtitleEntry> SubtitleTimeline::Finish() {
+  // The last picture stays on screen for a frame's time, less than the figures' spacing.
+  return Close(positionNs_ + kMinSpacingNs);
+}
+
+std::optional<SubtitleEntry> SubtitleTimeline::Close(int64_t endNs) {
+  if (!open_) return std::nullopt;
+  SubtitleEntry entry = std::move(*open_);
+  open_.reset();
+  // Figures shown before the first frame play from it.
+  const int64_t start = std::max<int64_t>(entry.TimeNs, 0);
+  const int64_t end = std::min(endNs, entry.TimeNs + kMaxShownNs);
+  if (end <= start) return std::nullopt;
+  return SubtitleEntry{start, end - start, std::move(entry.Text)};
 }
 
 }  // namespace ornix

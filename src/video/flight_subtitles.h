@@ -17,41 +17,42 @@ std::string FlightSubtitleText(int heading, int altitude, int vx, int vy, int ba
 
 struct SubtitleEntry {
   int64_t TimeNs = 0;  // on the recording's timeline
+  int64_t DurationNs = 0;
   std::string Text;
   bool operator==(const SubtitleEntry&) const = default;
 };
 
-// When the entries play. An entry is written without a duration, as it comes: in Matroska it then
-// lasts until the next one, and a killed writer's file keeps every entry up to its last frame.
-// Figures not renewed for kMaxShownNs (the telemetry stopped) are taken off by a blank entry (a
-// blank rather than no text, which a player might skip and leave the figures on).
-// The muxer takes a frame only once the text stream has passed its time, so the stream's position
-// follows the video, and no entry is ever timed before it.
+// When the entries play. An entry lasts until the next figures come, or kMaxShownNs when none
+// come (the telemetry stopped: stale figures leave the screen). Players show an entry without a
+// duration for one picture only or until the next, so each entry is written once it has ended:
+// when the next figures come, when the video passes its longest time, or when the recording ends.
+// In the file it then trails the video by its own duration, which players read ahead of; a killed
+// writer's file lacks only the figures still on screen.
 class SubtitleTimeline {
  public:
   static constexpr int64_t kMinSpacingNs = 100'000'000;  // at most 10 entries a second
   static constexpr int64_t kMaxShownNs = 1'000'000'000;
-  static constexpr const char* kBlank = " ";
 
-  // Telemetry shown at `arrivalNs` (the clock of the frames' arrival times): the entry to write
-  // now, if any. Text that comes before the first frame waits for it.
+  // Telemetry shown at `arrivalNs` (the clock of the frames' arrival times) opens the next entry;
+  // the entry it ends comes back, to be written. Figures shown before the first frame start it.
   std::optional<SubtitleEntry> Shown(int64_t arrivalNs, std::string text);
-  // The frame at `frameNs` on the timeline that began at arrival time `startNs`: the entry due
-  // before it, if any (the figures that waited for the first frame, or the blank that takes stale
-  // figures off). The position then passes the frame.
+  // The frame at `frameNs` on the timeline that began at arrival time `startNs`: the open entry
+  // once the video has passed its longest time. The position then passes the frame.
   std::optional<SubtitleEntry> Frame(int64_t startNs, int64_t frameNs);
-  // No entry comes before this time any more.
+  // The recording ends: the open entry, shown with the last frame.
+  std::optional<SubtitleEntry> Finish();
+  // Just past the last frame: the time up to which the muxer may take the video.
   int64_t Position() const { return positionNs_; }
 
  private:
-  // The entry for figures shown since `sinceNs` on the timeline (or for the blank after them),
-  // never before the position.
-  SubtitleEntry Enter(int64_t sinceNs, std::string text, bool figures = true);
+  // The open entry ended at `endNs`, unless it has nothing left to show.
+  std::optional<SubtitleEntry> Close(int64_t endNs);
 
   std::optional<int64_t> startNs_;
-  std::optional<int64_t> lastArrivalNs_;  // of the last text taken
-  std::optional<SubtitleEntry> waiting_;  // before the first frame; TimeNs is its arrival time
-  std::optional<int64_t> shownSinceNs_;   // figures on screen since then
+  std::optional<int64_t> lastArrivalNs_;  // of the last figures taken
+  // The figures on screen: TimeNs is since when on the timeline (the arrival time until the first
+  // frame), no duration yet.
+  std::optional<SubtitleEntry> open_;
   int64_t positionNs_ = 0;
 };
 

@@ -151,27 +151,27 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
 void StreamRecorder::ShowFlightData(std::string text, int64_t arrivalNs) {
   std::lock_guard lock(pushLock_);
   if (finished_ || failed_) return;
-  if (const std::optional<SubtitleEntry> entry = subtitles_.Shown(arrivalNs, std::move(text)))
-    PushText(*entry);
+  if (const std::optional<SubtitleEntry> ended = subtitles_.Shown(arrivalNs, std::move(text)))
+    PushText(*ended);
 }
 
 void StreamRecorder::FollowVideo(int64_t timestampNs) {
   const int64_t before = subtitles_.Position();
-  const std::optional<SubtitleEntry> due = subtitles_.Frame(firstFrameNs_, timestampNs);
-  if (due) PushText(*due);
-  // The muxer writes a frame only once every stream has passed its time, and the figures come a
-  // few times a second at best: a gap tells it at once that no entry comes before this frame.
-  const int64_t from = due ? due->TimeNs : before;
-  const int64_t to = subtitles_.Position();
-  if (to > from)
-    gst_element_send_event(pipeline_->textsrc, gst_event_new_gap(static_cast<GstClockTime>(from),
-                                                                 static_cast<GstClockTime>(to - from)));
+  if (const std::optional<SubtitleEntry> ended = subtitles_.Frame(firstFrameNs_, timestampNs))
+    PushText(*ended);
+  // The muxer writes a frame only once every track has passed its time, and the figures come a
+  // few times a second at best, each once it has ended: a gap tells it at once that the text
+  // track has nothing more to say before this frame.
+  gst_element_send_event(pipeline_->textsrc,
+                         gst_event_new_gap(static_cast<GstClockTime>(before),
+                                           static_cast<GstClockTime>(subtitles_.Position() - before)));
 }
 
 void StreamRecorder::PushText(const SubtitleEntry& entry) {
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, entry.Text.size(), nullptr);
   gst_buffer_fill(buffer, 0, entry.Text.data(), entry.Text.size());
   GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(entry.TimeNs);
+  GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(entry.DurationNs);
   // A refusal here is the file's, and the video's next push reports it.
   gst_app_src_push_buffer(GST_APP_SRC(pipeline_->textsrc), buffer);
 }
@@ -181,6 +181,7 @@ void StreamRecorder::Finish() {
     std::lock_guard lock(pushLock_);
     if (finished_) return;
     finished_ = true;
+    if (const std::optional<SubtitleEntry> last = subtitles_.Finish(); last && !failed_) PushText(*last);
   }
   if (pipeline_->appsrc) {
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->appsrc));

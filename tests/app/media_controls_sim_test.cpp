@@ -85,9 +85,9 @@ std::string FiguresOf(const FlightSample& s) {
                             round(s.vy / 100.0), static_cast<int>(s.battery), std::nullopt, false);
 }
 
-// The recording's subtitles against the flight log: each entry is a telemetry update shown, at
-// its time counted from the recording's first frame, and each update shown while recording has
-// its entry. The figures shown before the first frame start it.
+// The recording's subtitles against the flight log: each entry is a telemetry update shown, from
+// its time counted from the recording's first frame until the next, and each update shown while
+// recording has its entry. The figures shown before the first frame start it.
 void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight) {
   const size_t rec = flight.find(" REC " + path + "\n");
   ASSERT_NE(rec, std::string::npos);
@@ -96,10 +96,14 @@ void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight
   const std::vector<FlightSample> samples = ReadFlightSamples(flight);
   const auto at = [&](const FlightSample& s) { return static_cast<int64_t>(s.ms) - startMs; };
   std::string error;
-  std::vector<testing::SubtitleRead> entries = testing::ReadSubtitles(path, &error);
+  const std::vector<testing::SubtitleRead> entries = testing::ReadSubtitles(path, &error);
   EXPECT_EQ(error, "");
-  std::erase_if(entries, [](const testing::SubtitleRead& e) { return e.Text == SubtitleTimeline::kBlank; });
   ASSERT_FALSE(entries.empty());
+  // Each lasts until the next, as the telemetry came without a pause of a second.
+  for (size_t i = 0; i + 1 < entries.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(entries[i].TimeNs + entries[i].DurationNs),
+                static_cast<double>(entries[i + 1].TimeNs), 1e6)
+        << i;
   // Clocks read a few instructions apart, in milliseconds, on a busy machine.
   constexpr int64_t kToleranceMs = 10;
   const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= kToleranceMs; };

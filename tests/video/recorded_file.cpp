@@ -80,7 +80,8 @@ std::vector<SubtitleRead> ReadSubtitles(const std::string& path, std::string* er
     GstBuffer* buffer = gst_sample_get_buffer(sample);
     GstMapInfo map;
     if (gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-      entries.push_back({static_cast<int64_t>(GST_BUFFER_PTS(buffer)),
+      const int64_t duration = GST_BUFFER_DURATION_IS_VALID(buffer) ? GST_BUFFER_DURATION(buffer) : -1;
+      entries.push_back({static_cast<int64_t>(GST_BUFFER_PTS(buffer)), duration,
                          std::string(reinterpret_cast<const char*>(map.data), map.size)});
       gst_buffer_unmap(buffer, &map);
     }

@@ -27,6 +27,7 @@ PlayedFile PlayFile(const std::string& path);
 
 struct SubtitleRead {
   int64_t TimeNs = 0;
+  int64_t DurationNs = 0;  // -1 when the entry has none
   std::string Text;
 };
 

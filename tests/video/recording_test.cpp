@@ -46,48 +46,61 @@ TEST(FlightSubtitleTest, TheFiguresLineThenTheBatteryWithTheFlightTimeAndTheWarn
 
 constexpr int64_t kMs = 1'000'000;
 
-TEST(SubtitleTimelineTest, EntriesComeAtTheirArrivalOnTheVideosTimelineAtMostTenASecond) {
+TEST(SubtitleTimelineTest, EachEntryLastsUntilTheNextFiguresAndComesOnceEnded) {
   SubtitleTimeline subtitles;
-  EXPECT_FALSE(subtitles.Frame(5000 * kMs, 0));  // nothing was shown yet
-  EXPECT_EQ(subtitles.Shown(5200 * kMs, "a"), (SubtitleEntry{200 * kMs, "a"}));
-  EXPECT_FALSE(subtitles.Shown(5250 * kMs, "b"));  // 50 ms after the last one
-  EXPECT_EQ(subtitles.Shown(5300 * kMs, "c"), (SubtitleEntry{300 * kMs, "c"}));
+  EXPECT_FALSE(subtitles.Frame(5000 * kMs, 0));  // the first frame's arrival starts the timeline
+  EXPECT_FALSE(subtitles.Shown(5200 * kMs, "a"));
+  EXPECT_FALSE(subtitles.Shown(5250 * kMs, "b"));  // 50 ms after the last: at most 10 a second
+  EXPECT_EQ(subtitles.Shown(5333 * kMs, "c"), (SubtitleEntry{200 * kMs, 133 * kMs, "a"}));
   EXPECT_FALSE(subtitles.Frame(5000 * kMs, 400 * kMs));
+  EXPECT_EQ(subtitles.Shown(5466 * kMs, "d"), (SubtitleEntry{333 * kMs, 133 * kMs, "c"}));
+  // The recording ends: the last figures are shown with the last frame.
+  EXPECT_EQ(subtitles.Finish(), (SubtitleEntry{466 * kMs, 34 * kMs + 1, "d"}));
+  EXPECT_FALSE(subtitles.Finish());
+}
+
+TEST(SubtitleTimelineTest, FiguresNotRenewedLeaveTheScreenASecondAfterTheyCame) {
+  SubtitleTimeline subtitles;
+  subtitles.Frame(0, 0);
+  EXPECT_FALSE(subtitles.Shown(100 * kMs, "a"));
+  EXPECT_FALSE(subtitles.Frame(0, 1050 * kMs));
+  EXPECT_EQ(subtitles.Frame(0, 1133 * kMs), (SubtitleEntry{100 * kMs, 1000 * kMs, "a"}));
+  EXPECT_FALSE(subtitles.Frame(0, 3000 * kMs));
+  EXPECT_FALSE(subtitles.Shown(3010 * kMs, "b"));
+  EXPECT_EQ(subtitles.Shown(3200 * kMs, "c"), (SubtitleEntry{3010 * kMs, 190 * kMs, "b"}));
 }
 
 TEST(SubtitleTimelineTest, FiguresShownBeforeTheFirstFrameStartItUnlessTheyAreStale) {
   SubtitleTimeline fresh;
   EXPECT_FALSE(fresh.Shown(4500 * kMs, "early"));
-  EXPECT_EQ(fresh.Frame(5000 * kMs, 0), (SubtitleEntry{0, "early"}));
-  // Taken off a second after they came, not a second after the first frame.
-  EXPECT_FALSE(fresh.Frame(5000 * kMs, 499 * kMs));
-  EXPECT_EQ(fresh.Frame(5000 * kMs, 500 * kMs), (SubtitleEntry{500 * kMs, SubtitleTimeline::kBlank}));
+  EXPECT_FALSE(fresh.Frame(5000 * kMs, 0));
+  // Shown from the first frame until a second after they came.
+  EXPECT_EQ(fresh.Frame(5000 * kMs, 500 * kMs), (SubtitleEntry{0, 500 * kMs, "early"}));
+
+  SubtitleTimeline replaced;
+  EXPECT_FALSE(replaced.Shown(4500 * kMs, "early"));
+  EXPECT_FALSE(replaced.Shown(4800 * kMs, "later"));
+  EXPECT_FALSE(replaced.Frame(5000 * kMs, 0));
+  EXPECT_EQ(replaced.Shown(5100 * kMs, "on"), (SubtitleEntry{0, 100 * kMs, "later"}));
 
   SubtitleTimeline stale;
   EXPECT_FALSE(stale.Shown(3900 * kMs, "old"));
   EXPECT_FALSE(stale.Frame(5000 * kMs, 0));
-  EXPECT_FALSE(stale.Frame(5000 * kMs, 2000 * kMs));
+  EXPECT_FALSE(stale.Finish());
+
+  SubtitleTimeline noVideo;
+  EXPECT_FALSE(noVideo.Shown(3900 * kMs, "figures"));
+  EXPECT_FALSE(noVideo.Finish());
 }
 
-TEST(SubtitleTimelineTest, FiguresNotRenewedForASecondAreTakenOffOnce) {
-  SubtitleTimeline subtitles;
-  subtitles.Frame(0, 0);
-  ASSERT_TRUE(subtitles.Shown(100 * kMs, "a"));
-  EXPECT_FALSE(subtitles.Frame(0, 1050 * kMs));
-  EXPECT_EQ(subtitles.Frame(0, 1133 * kMs), (SubtitleEntry{1100 * kMs, SubtitleTimeline::kBlank}));
-  EXPECT_FALSE(subtitles.Frame(0, 3000 * kMs));
-  EXPECT_EQ(subtitles.Shown(3010 * kMs, "b"), (SubtitleEntry{3010 * kMs, "b"}));
-}
-
-// The muxer has been told the text stream is past each frame taken: figures that reach the
-// recorder after a later frame are timed just after it.
-TEST(SubtitleTimelineTest, NoEntryIsTimedBeforeThePositionTheVideoHasReached) {
+// The muxer may take each frame at once: the text stream's position passes it, whatever
+// entries are still open.
+TEST(SubtitleTimelineTest, ThePositionFollowsTheVideo) {
   SubtitleTimeline subtitles;
   subtitles.Frame(0, 0);
   EXPECT_EQ(subtitles.Position(), 1);
+  subtitles.Shown(40 * kMs, "open");
   subtitles.Frame(0, 50 * kMs);
-  EXPECT_EQ(subtitles.Position(), 50 * kMs + 1);
-  EXPECT_EQ(subtitles.Shown(40 * kMs, "late"), (SubtitleEntry{50 * kMs + 1, "late"}));
   EXPECT_EQ(subtitles.Position(), 50 * kMs + 1);
 }
 

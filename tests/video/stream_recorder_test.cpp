@@ -97,12 +97,15 @@ void ExpectSubtitles(const std::string& path, const std::vector<SubtitleRead>& e
     EXPECT_EQ(read[i].Text, expected[i].Text) << i;
     // Millisecond time stamps in the file.
     EXPECT_NEAR(static_cast<double>(read[i].TimeNs), static_cast<double>(expected[i].TimeNs), 1e6) << i;
+    EXPECT_NEAR(static_cast<double>(read[i].DurationNs), static_cast<double>(expected[i].DurationNs), 1e6)
+        << i;
   }
 }
 
 // Figures a few times a second for two seconds, then none while the video goes on: each update
-// is an entry at its time on the video's timeline, those shown before the first frame start it,
-// and the last ones are taken off a second after they came. The video is what was received.
+// is an entry from its time on the video's timeline until the next, those shown before the first
+// frame start it, and the last ones leave the screen a second after they came. The video is what
+// was received.
 TEST(StreamRecorderTest, TheFlightFiguresShownBecomeSubtitlesAtTheirTimesBesideEveryFrame) {
   QTemporaryDir folder;
   const std::string path = folder.filePath("figures.mkv").toStdString();
@@ -114,20 +117,20 @@ TEST(StreamRecorderTest, TheFlightFiguresShownBecomeSubtitlesAtTheirTimesBesideE
     StreamRecorder recorder(path, Captured360p());
     ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
     recorder.ShowFlightData("before the video", start - 50 * kMs);
-    shown.push_back({0, "before the video"});
+    shown.push_back({0, 0, "before the video"});
     for (size_t i = 0; i < kRecorded; ++i) {
       const int64_t frameNs = static_cast<int64_t>(i) * kFrameNs;
       Deliver(recorder, frames[i], start + frameNs);
       if (i % 8 == 4 && i < 60) {
         const std::string text = "HDG  00" + std::to_string(i % 10) + "\nBAT  0" + std::to_string(i);
         recorder.ShowFlightData(text, start + frameNs + 2 * kMs);
-        shown.push_back({frameNs + 2 * kMs, text});
+        shown.back().DurationNs = frameNs + 2 * kMs - shown.back().TimeNs;
+        shown.push_back({frameNs + 2 * kMs, SubtitleTimeline::kMaxShownNs, text});
       }
     }
     recorder.Finish();
     EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
   }
-  shown.push_back({shown.back().TimeNs + SubtitleTimeline::kMaxShownNs, SubtitleTimeline::kBlank});
   ExpectSubtitles(path, shown);
   const PlayedFile played = PlayFile(path);
   EXPECT_EQ(played.Error, "");
@@ -260,10 +263,11 @@ TEST(StreamRecorderTest, AFileWhoseWriterWasKilledPlaysUpToTheLastFrameWritten) 
   const PlayedFile played = PlayFile(path);
   EXPECT_EQ(played.Error, "");
   EXPECT_EQ(played.Frames, written);
-  // The writer showed figures every fourth frame: all are there, up to the last frame.
+  // The writer showed figures every fourth frame: all are there but those still on screen when
+  // it was killed, each until the next.
   std::vector<SubtitleRead> shown;
-  for (unsigned i = 0; i < written; i += 4)
-    shown.push_back({i * kFrameNs + kMs, "figures " + std::to_string(i)});
+  for (unsigned i = 0; i + 4 < written; i += 4)
+    shown.push_back({i * kFrameNs + kMs, 4 * kFrameNs, "figures " + std::to_string(i)});
   ExpectSubtitles(path, shown);
 }
 
