@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 install(TARGETS ornix-flight ornix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The About window looks for the guide in <prefix>/share/doc/ornix-flight beside <prefix>/bin.
-install(FILES docs/user-guide.html DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ornix-flight)
+install(FILES docs/user-guide.html docs/recording-subtitles.png DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ornix-flight)
 install(FILES data/ornix-flight.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES data/ornix-flight.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES data/ornix-flight.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
