@@ -3,7 +3,7 @@ include(GNUInstallDirs)
 
 install(TARGETS ornix-flight ornix-sim RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The About window looks for the guide in <prefix>/share/doc/ornix-flight beside <prefix>/bin.
-install(FILES docs/user-guide.html data/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ornix-flight)
+install(FILES docs/user-guide.html docs/recording-subtitles.png data/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ornix-flight)
 # Debian policy: a native package's changelog as changelog.gz and a manual page for each program
 # (made from its --help), compressed at most and reproducibly.
 set(ORNIX_CHANGELOG_GZ ${PROJECT_BINARY_DIR}/changelog.gz)

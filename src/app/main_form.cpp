@@ -31,6 +31,7 @@
 #include "input/joy_form.h"
 #include "input/key_hook.h"
 #include "video/display_form.h"
+#include "video/flight_subtitles.h"
 #include "video/osd.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
@@ -407,11 +408,16 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
     LInd[i]->repaint();
   }
   ShowBatteryAlarm(shown.batteryAlarm);
-  if (DisplayForm->OsdVisible) {
-    const OsdFlightData& osd = shown.osd;
+  const OsdFlightData& osd = shown.osd;
+  const uint32_t flightTimeMs = vars_.clock.TickCount() - vars_.ControlStartTick;
+  if (DisplayForm->OsdVisible)
     DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
-                         vars_.clock.TickCount() - vars_.ControlStartTick);
-  }
+                         flightTimeMs);
+  if (Media_->Recording())
+    Media_->ShowFlightData(
+        FlightSubtitleText(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
+                           vars_.ControlEnabled ? std::optional(flightTimeMs) : std::nullopt,
+                           shown.batteryAlarm != BatteryAlarm::None));
 }
 
 void TMainForm::ShowBatteryAlarm(BatteryAlarm alarm) {

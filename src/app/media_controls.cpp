@@ -112,6 +112,10 @@ QString MediaControls::RecordingPath() const {
   return recorder_ ? QString::fromStdString(recorder_->Path()) : QString();
 }
 
+void MediaControls::ShowFlightData(std::string text) {
+  if (recorder_) recorder_->ShowFlightData(std::move(text), SteadyNowNs());
+}
+
 void MediaControls::ToggleRecording() {
   if (Recording())
     StopRecording();

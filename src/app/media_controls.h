@@ -61,6 +61,9 @@ class MediaControls final : public QObject, public PilotInputDisplay {
   // The recording starts by itself as soon as the video runs.
   void RecordFromVideoStart() { recordOnStart_ = true; }
 
+  // The flight figures the window shows, into the recording's subtitle track while recording.
+  void ShowFlightData(std::string text);
+
   bool Recording() const { return recorder_ != nullptr; }
   QString RecordingPath() const;
 

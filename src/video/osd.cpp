@@ -44,17 +44,26 @@ constexpr KeyName kKeys[] = {{"Show=", OsdKey::Show},
 
 }  // namespace
 
+std::string OsdFiguresText(int heading, int altitude, int vx, int vy) {
+  return Printf("HDG %4.3d | ALT %3.3d | Vx %3.2d | Vy %3.2d", heading, altitude, vx, vy);
+}
+
+std::string OsdBatteryText(int battery) { return Printf("BAT %4.3d", battery); }
+
+std::string OsdFlightTimeText(uint32_t elapsedMs) {
+  // Minutes are not wrapped at 60: a long flight shows 61, 62, ...
+  const uint32_t seconds = elapsedMs / 1000;
+  return Printf("Time: %3.2u:%3.2u", seconds / 60, seconds % 60);
+}
+
 OsdLines FormatOsdLines(int heading, int altitude, int vx, int vy, int battery, int wifi, bool controlEnabled,
                         uint32_t elapsedMs, std::string_view alert) {
   OsdLines lines;
-  lines.First = Printf("HDG %4.3d | ALT %3.3d | Vx %3.2d | Vy %3.2d   ", heading, altitude, vx, vy);
-  lines.Second = Printf("BAT %4.3d | WiFi %4.3d", battery, wifi);
+  // Ends in blanks, as the line the panel is measured with does.
+  lines.First = OsdFiguresText(heading, altitude, vx, vy) + "   ";
+  lines.Second = OsdBatteryText(battery) + Printf(" | WiFi %4.3d", wifi);
   if (!alert.empty()) lines.Second.append("  ").append(alert);
-  if (controlEnabled) {
-    // Minutes are not wrapped at 60: a long flight shows 61, 62, ...
-    const uint32_t seconds = elapsedMs / 1000;
-    lines.Third = Printf("Time: %3.2u:%3.2u", seconds / 60, seconds % 60);
-  }
+  if (controlEnabled) lines.Third = OsdFlightTimeText(elapsedMs);
   return lines;
 }
 

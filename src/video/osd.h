@@ -27,8 +27,14 @@ struct OsdLines {
   bool operator==(const OsdLines&) const = default;
 };
 
-// Formats with C's "%4.3d" style: the precision is the minimum count of digits (zero-filled,
-// the sign in front of them), the width the minimum field (space-filled on the left).
+// The panel's pieces, which a recording's subtitles show too. Formats with C's "%4.3d" style: the
+// precision is the minimum count of digits (zero-filled, the sign in front of them), the width the
+// minimum field (space-filled on the left).
+std::string OsdFiguresText(int heading, int altitude, int vx, int vy);  // "HDG  158 | ALT 195 | ..."
+std::string OsdBatteryText(int battery);                                // "BAT  080"
+std::string OsdFlightTimeText(uint32_t elapsedMs);                      // "Time:  01: 05"
+
+// The three lines, of the pieces above and the Wi-Fi quality in the same style.
 // `alert`, when not empty, follows the second line after two blanks.
 OsdLines FormatOsdLines(int heading, int altitude, int vx, int vy, int battery, int wifi, bool controlEnabled,
                         uint32_t elapsedMs, std::string_view alert = {});

@@ -40,6 +40,21 @@ GstPadProbeReturn CountFrame(GstPad*, GstPadProbeInfo*, gpointer data) {
   return GST_PAD_PROBE_OK;
 }
 
+// The flight figures: plain text on the video's timeline, into a subtitle track of their own.
+bool AddSubtitleTrack(GstElement* text, GstElement* mux) {
+  GstCaps* caps = gst_caps_new_simple("text/x-raw", "format", G_TYPE_STRING, "utf8", nullptr);
+  g_object_set(text, "caps", caps, "format", GST_FORMAT_TIME, "is-live", FALSE, "block", FALSE, "max-bytes",
+               static_cast<guint64>(0), nullptr);
+  gst_caps_unref(caps);
+  GstPad* track = gst_element_request_pad_simple(mux, "subtitle_%u");
+  if (!track) return false;
+  GstPad* out = gst_element_get_static_pad(text, "src");
+  const bool linked = gst_pad_link(out, track) == GST_PAD_LINK_OK;
+  gst_object_unref(out);
+  gst_object_unref(track);
+  return linked;
+}
+
 GstElement* Make(const char* factory, std::vector<std::string>& missing) {
   GstElement* element = MakeElement(factory, missing);
   if (element) gst_object_ref_sink(element);
@@ -51,6 +66,7 @@ GstElement* Make(const char* factory, std::vector<std::string>& missing) {
 struct StreamRecorder::Pipeline {
   GstElement* pipeline = nullptr;
   GstElement* appsrc = nullptr;
+  GstElement* textsrc = nullptr;
 
   ~Pipeline() {
     if (!pipeline) return;
@@ -67,13 +83,15 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
   GstElement* parse = Make(format.IsMpeg4() ? "mpeg4videoparse" : "h264parse", missing);
   GstElement* mux = Make("matroskamux", missing);
   GstElement* file = Make("filesink", missing);
-  GstElement* chain[] = {src, parse, mux, file};
+  GstElement* text = Make("appsrc", missing);
+  GstElement* chain[] = {src, parse, mux, file, text};
   bool complete = missing.empty();
   if (complete) {
     pipeline_->pipeline = gst_pipeline_new(nullptr);
     gst_object_ref_sink(pipeline_->pipeline);
     for (GstElement* element : chain) gst_bin_add(GST_BIN(pipeline_->pipeline), element);
     pipeline_->appsrc = src;
+    pipeline_->textsrc = text;
     // Nothing here waits for a clock: the file takes the frames as fast as the disk does.
     gst_pipeline_use_clock(GST_PIPELINE(pipeline_->pipeline), nullptr);
     GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
@@ -86,7 +104,7 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     g_object_set(mux, "streamable", TRUE, "max-cluster-duration", static_cast<gint64>(kClusterNs), nullptr);
     g_object_set(file, "location", path.c_str(), "buffer-mode", kFileSinkUnbuffered, "sync", FALSE, "async",
                  FALSE, nullptr);
-    complete = gst_element_link_many(src, parse, mux, file, nullptr);
+    complete = gst_element_link_many(src, parse, mux, file, nullptr) && AddSubtitleTrack(text, mux);
     GstPad* out = gst_element_get_static_pad(src, "src");
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, CountFrame, this, nullptr);
     gst_object_unref(out);
@@ -125,6 +143,9 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
     Fail("The recording stopped: the disk does not keep up with the video");
     return;
   }
+  // The text stream first: it usually reaches the muxer before the frame, which is then written
+  // at once instead of waiting there for the text stream's news.
+  FollowVideo(*timestamp);
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, length, nullptr);
   gst_buffer_fill(buffer, 0, bytes, length);
   GST_BUFFER_PTS(buffer) = GST_BUFFER_DTS(buffer) = static_cast<GstClockTime>(*timestamp);
@@ -133,14 +154,44 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
     Fail("The recording stopped: the file could not be written");
 }
 
+void StreamRecorder::ShowFlightData(std::string text, int64_t arrivalNs) {
+  std::lock_guard lock(pushLock_);
+  if (finished_ || failed_) return;
+  if (const std::optional<SubtitleEntry> ended = subtitles_.Shown(arrivalNs, std::move(text)))
+    PushText(*ended);
+}
+
+void StreamRecorder::FollowVideo(int64_t timestampNs) {
+  const int64_t before = subtitles_.Position();
+  if (const std::optional<SubtitleEntry> ended = subtitles_.Frame(firstFrameNs_, timestampNs))
+    PushText(*ended);
+  // The muxer writes a frame only once every track has passed its time, and the figures come a
+  // few times a second at best, each once it has ended: a gap tells it at once that the text
+  // track has nothing more to say before this frame.
+  gst_element_send_event(pipeline_->textsrc,
+                         gst_event_new_gap(static_cast<GstClockTime>(before),
+                                           static_cast<GstClockTime>(subtitles_.Position() - before)));
+}
+
+void StreamRecorder::PushText(const SubtitleEntry& entry) {
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, entry.Text.size(), nullptr);
+  gst_buffer_fill(buffer, 0, entry.Text.data(), entry.Text.size());
+  GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(entry.TimeNs);
+  GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(entry.DurationNs);
+  // A refusal here is the file's, and the video's next push reports it.
+  gst_app_src_push_buffer(GST_APP_SRC(pipeline_->textsrc), buffer);
+}
+
 void StreamRecorder::Finish() {
   {
     std::lock_guard lock(pushLock_);
     if (finished_) return;
     finished_ = true;
+    if (const std::optional<SubtitleEntry> last = subtitles_.Finish(); last && !failed_) PushText(*last);
   }
   if (pipeline_->appsrc) {
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->appsrc));
+    gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->textsrc));
     // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
     GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
     GstMessage* end = gst_bus_timed_pop_filtered(bus, failed_ ? 0 : 2 * GST_SECOND, GST_MESSAGE_EOS);

@@ -2,6 +2,8 @@
 // Records the live stream to a Matroska file as it was received, without decoding: the frames the
 // reception thread delivers go into the recording pipeline's own queue (an appsrc, bounded here),
 // whose streaming thread feeds a parser, the muxer and the file. Reception never waits for the disk.
+// The flight figures shown while recording go beside the video as a subtitle track, through a
+// second appsrc.
 
 #include <atomic>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "video/flight_subtitles.h"
 #include "video/frame_sink.h"
 #include "video/recording_timeline.h"
 
@@ -32,6 +35,10 @@ class StreamRecorder final : public FrameSink {
   void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) override;
   void DeliverFrame(const uint8_t* bytes, size_t length) override;
 
+  // Any thread (the window's): the flight figures shown at `arrivalNs`, on the clock of the
+  // frames' arrival times, as the subtitle track's next entry (see SubtitleTimeline); never waits.
+  void ShowFlightData(std::string text, int64_t arrivalNs);
+
   // Takes no more frames, writes those queued and closes the file; waits for the pipeline.
   void Finish();
 
@@ -52,6 +59,10 @@ class StreamRecorder final : public FrameSink {
  private:
   struct Pipeline;
 
+  // With pushLock_ held: an entry onto the text stream; the text stream past the frame just queued.
+  void PushText(const SubtitleEntry& entry);
+  void FollowVideo(int64_t timestampNs);
+
   const std::string path_;
   std::unique_ptr<Pipeline> pipeline_;
   RecordingTimeline timeline_;  // reception thread only
@@ -63,6 +74,7 @@ class StreamRecorder final : public FrameSink {
   std::atomic<uint64_t> written_{0};
   std::mutex pushLock_;  // delivery against Finish: no frame after the end of the stream
   bool finished_ = false;
+  SubtitleTimeline subtitles_;  // under pushLock_
 };
 
 }  // namespace ornix

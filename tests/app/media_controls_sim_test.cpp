@@ -1,6 +1,7 @@
 // Recording and snapshots from the main window flying the simulator's replay of the captured
 // stream: F8 saves the picture at its decoded size, F9 starts and stops a recording whose file
-// plays every frame the recorder took, the panel and the title say what happens.
+// plays every frame the recorder took with the flight figures shown as its subtitles, the panel
+// and the title say what happens.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -11,16 +12,20 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <fstream>
 #include <iterator>
 #include <regex>
 
 #include "app/media_controls.h"
+#include "link/flight_log.h"
 #include "recorded_file.h"
 #include "simulated_flight.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
+#include "video/flight_subtitles.h"
 #include "video/media_files.h"
 #include "video/video_window.h"
 
@@ -72,7 +77,58 @@ TEST_F(SnapshotSimTest, F8SavesThePictureAtItsDecodedSizeAndConfirmsIt) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle() == "Ornix PC flight"; }, 5000));
 }
 
-TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEveryFrameTaken) {
+// The figures the flight log has for each telemetry update shown, as the panel rounds them (no
+// flight time: control is off).
+std::string FiguresOf(const FlightSample& s) {
+  const auto round = [](double value) { return static_cast<int>(std::nearbyint(value)); };
+  return FlightSubtitleText(round(s.heading), round(s.altitudeMm / 1000.0), round(s.vx / 100.0),
+                            round(s.vy / 100.0), static_cast<int>(s.battery), std::nullopt, false);
+}
+
+// The recording's subtitles against the flight log: each entry is a telemetry update shown, from
+// its time counted from the recording's first frame until the next, and each update shown while
+// recording has its entry. The figures shown before the first frame start it.
+void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight) {
+  const size_t rec = flight.find(" REC " + path + "\n");
+  ASSERT_NE(rec, std::string::npos);
+  const size_t line = flight.rfind('\n', rec) + 1;
+  const int64_t startMs = std::stoll(flight.substr(line, rec - line));
+  const std::vector<FlightSample> samples = ReadFlightSamples(flight);
+  const auto at = [&](const FlightSample& s) { return static_cast<int64_t>(s.ms) - startMs; };
+  std::string error;
+  const std::vector<testing::SubtitleRead> entries = testing::ReadSubtitles(path, &error);
+  EXPECT_EQ(error, "");
+  ASSERT_FALSE(entries.empty());
+  // Each lasts until the next, as the telemetry came without a pause of a second.
+  for (size_t i = 0; i + 1 < entries.size(); ++i)
+    EXPECT_NEAR(static_cast<double>(entries[i].TimeNs + entries[i].DurationNs),
+                static_cast<double>(entries[i + 1].TimeNs), 1e6)
+        << i;
+  // Clocks read a few instructions apart, in milliseconds, on a busy machine.
+  constexpr int64_t kToleranceMs = 10;
+  const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= kToleranceMs; };
+  size_t matched = 0;
+  for (const testing::SubtitleRead& entry : entries) {
+    if (entry.TimeNs == 0) continue;
+    const int64_t ms = entry.TimeNs / 1'000'000;
+    const auto sample =
+        std::find_if(samples.begin(), samples.end(), [&](auto& s) { return near(at(s), ms); });
+    ASSERT_NE(sample, samples.end()) << "no telemetry at " << ms << " ms: " << entry.Text;
+    ASSERT_GT(sample->battery, 20u) << "a full battery: no warning";
+    EXPECT_EQ(entry.Text, FiguresOf(*sample)) << ms;
+    ++matched;
+  }
+  EXPECT_GE(matched, 10u) << "two seconds of telemetry shown 7 times a second";
+  const int64_t lastMs = entries.back().TimeNs / 1'000'000;
+  for (const FlightSample& s : samples) {
+    if (at(s) < kToleranceMs || at(s) > lastMs) continue;
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                            [&](auto& e) { return near(e.TimeNs / 1'000'000, at(s)); }))
+        << "no entry for the telemetry at " << at(s) << " ms";
+  }
+}
+
+TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEveryFrameTakenAndTheFigures) {
   form->Display()->findChild<QAbstractButton*>("ChShowInd")->click();  // the panel on
   QTest::keyClick(form.get(), Qt::Key_F9);
   ASSERT_TRUE(form->Media()->Recording());
@@ -108,6 +164,7 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   const testing::PlayedFile played = testing::PlayFile(path);
   EXPECT_EQ(played.Error, "");
   EXPECT_EQ(played.Frames, taken);
+  ExpectFiguresOfTheFlight(path, flight);
 }
 
 TEST_F(FullDiskSimTest, AFullDiskStopsTheRecordingWithAMessageAndThePictureGoesOn) {

@@ -19,6 +19,7 @@ cmake --install "$build" --prefix "$work/usr" >/dev/null
 for file in bin/ornix-flight bin/ornix-sim share/doc/ornix-flight/user-guide.html \
   share/doc/ornix-flight/copyright share/doc/ornix-flight/changelog.gz \
   share/man/man1/ornix-flight.1.gz share/man/man1/ornix-sim.1.gz \
+  share/doc/ornix-flight/recording-subtitles.png \
   share/applications/ornix-flight.desktop share/metainfo/ornix-flight.metainfo.xml \
   share/icons/hicolor/scalable/apps/ornix-flight.svg share/icons/hicolor/48x48/apps/ornix-flight.png \
   share/icons/hicolor/256x256/apps/ornix-flight.png; do

@@ -1,6 +1,6 @@
 #pragma once
 // The recording tests' two ends: the captured stream's frames as reception delivers them, and
-// what a player makes of a recorded file.
+// what a player makes of a recorded file: its pictures and its subtitles.
 
 #include <cstdint>
 #include <string>
@@ -24,5 +24,15 @@ struct PlayedFile {
 
 // Demuxes and decodes the whole file as fast as it can.
 PlayedFile PlayFile(const std::string& path);
+
+struct SubtitleRead {
+  int64_t TimeNs = 0;
+  int64_t DurationNs = 0;  // -1 when the entry has none
+  std::string Text;
+};
+
+// The entries of the file's first subtitle track, demuxed by GStreamer; `error` says why there
+// are none when the file could not be read to its end.
+std::vector<SubtitleRead> ReadSubtitles(const std::string& path, std::string* error);
 
 }  // namespace ornix::testing

@@ -1,5 +1,6 @@
 // A recording played back by the simulator with its flight log: what the recorder wrote comes
-// back as the frames the drone sent, and the replay sends them at the times they were received.
+// back as the frames the drone sent (its flight figures' subtitle track skipped), and the replay
+// sends them at the times they were received.
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -44,10 +45,15 @@ std::string Record(const QTemporaryDir& folder, const std::vector<CapturedFrame>
   format.VideoHeight = 360;
   StreamRecorder recorder(path, format);
   EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
-  for (size_t i = 0; i < kRecorded; ++i)
+  for (size_t i = 0; i < kRecorded; ++i) {
     recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(captured[i].Bytes.data()),
                           captured[i].Bytes.size(), static_cast<int64_t>(i) * kFrameNs, captured[i].KeyFrame);
+    if (i % 4 == 0)
+      recorder.ShowFlightData("BAT  0" + std::to_string(i), static_cast<int64_t>(i) * kFrameNs + 1);
+  }
   recorder.Finish();
+  std::string error;
+  EXPECT_EQ(testing::ReadSubtitles(path, &error).size(), (kRecorded + 3) / 4) << error;
   EXPECT_EQ(recorder.FramesWritten(), kRecorded);
   return path;
 }

@@ -1,7 +1,8 @@
-// The recording's plain rules: the time stamps from the first key frame on, and the names and
-// clock text the pilot sees.
+// The recording's plain rules: the time stamps from the first key frame on, the flight data
+// subtitles, and the names and clock text the pilot sees.
 #include <gtest/gtest.h>
 
+#include "video/flight_subtitles.h"
 #include "video/media_files.h"
 #include "video/recording_timeline.h"
 
@@ -23,6 +24,84 @@ TEST(RecordingTimelineTest, FramesArrivingTogetherOrOutOfOrderStillGetGrowingTim
   EXPECT_EQ(timeline.Admit(500, false), step);                   // read in the same chunk
   EXPECT_EQ(timeline.Admit(400, false), 2 * step);               // the clock went back
   EXPECT_EQ(timeline.Admit(500 + 40 * step, false), 40 * step);  // and on at the real time
+}
+
+TEST(FlightSubtitleTest, TheFiguresLineThenTheBatteryWithTheFlightTimeAndTheWarning) {
+  struct Case {
+    int heading, altitude, vx, vy, battery;
+    std::optional<uint32_t> flightTimeMs;
+    bool low;
+    const char* text;
+  };
+  const Case cases[] = {
+      {158, 195, -66, -3, 80, std::nullopt, false, "HDG  158 | ALT 195 | Vx -66 | Vy -03\nBAT  080"},
+      {7, 2, 0, 12, 15, 65'000, true,
+       "HDG  007 | ALT 002 | Vx  00 | Vy  12\nBAT  015 | Time:  01: 05  LOW BATTERY"},
+      {0, 0, 0, 0, 9, std::nullopt, true, "HDG  000 | ALT 000 | Vx  00 | Vy  00\nBAT  009  LOW BATTERY"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FlightSubtitleText(c.heading, c.altitude, c.vx, c.vy, c.battery, c.flightTimeMs, c.low),
+              c.text);
+}
+
+constexpr int64_t kMs = 1'000'000;
+
+TEST(SubtitleTimelineTest, EachEntryLastsUntilTheNextFiguresAndComesOnceEnded) {
+  SubtitleTimeline subtitles;
+  EXPECT_FALSE(subtitles.Frame(5000 * kMs, 0));  // the first frame's arrival starts the timeline
+  EXPECT_FALSE(subtitles.Shown(5200 * kMs, "a"));
+  EXPECT_FALSE(subtitles.Shown(5250 * kMs, "b"));  // 50 ms after the last: at most 10 a second
+  EXPECT_EQ(subtitles.Shown(5333 * kMs, "c"), (SubtitleEntry{200 * kMs, 133 * kMs, "a"}));
+  EXPECT_FALSE(subtitles.Frame(5000 * kMs, 400 * kMs));
+  EXPECT_EQ(subtitles.Shown(5466 * kMs, "d"), (SubtitleEntry{333 * kMs, 133 * kMs, "c"}));
+  // The recording ends: the last figures are shown with the last frame.
+  EXPECT_EQ(subtitles.Finish(), (SubtitleEntry{466 * kMs, 34 * kMs + 1, "d"}));
+  EXPECT_FALSE(subtitles.Finish());
+}
+
+TEST(SubtitleTimelineTest, FiguresNotRenewedLeaveTheScreenASecondAfterTheyCame) {
+  SubtitleTimeline subtitles;
+  subtitles.Frame(0, 0);
+  EXPECT_FALSE(subtitles.Shown(100 * kMs, "a"));
+  EXPECT_FALSE(subtitles.Frame(0, 1050 * kMs));
+  EXPECT_EQ(subtitles.Frame(0, 1133 * kMs), (SubtitleEntry{100 * kMs, 1000 * kMs, "a"}));
+  EXPECT_FALSE(subtitles.Frame(0, 3000 * kMs));
+  EXPECT_FALSE(subtitles.Shown(3010 * kMs, "b"));
+  EXPECT_EQ(subtitles.Shown(3200 * kMs, "c"), (SubtitleEntry{3010 * kMs, 190 * kMs, "b"}));
+}
+
+TEST(SubtitleTimelineTest, FiguresShownBeforeTheFirstFrameStartItUnlessTheyAreStale) {
+  SubtitleTimeline fresh;
+  EXPECT_FALSE(fresh.Shown(4500 * kMs, "early"));
+  EXPECT_FALSE(fresh.Frame(5000 * kMs, 0));
+  // Shown from the first frame until a second after they came.
+  EXPECT_EQ(fresh.Frame(5000 * kMs, 500 * kMs), (SubtitleEntry{0, 500 * kMs, "early"}));
+
+  SubtitleTimeline replaced;
+  EXPECT_FALSE(replaced.Shown(4500 * kMs, "early"));
+  EXPECT_FALSE(replaced.Shown(4800 * kMs, "later"));
+  EXPECT_FALSE(replaced.Frame(5000 * kMs, 0));
+  EXPECT_EQ(replaced.Shown(5100 * kMs, "on"), (SubtitleEntry{0, 100 * kMs, "later"}));
+
+  SubtitleTimeline stale;
+  EXPECT_FALSE(stale.Shown(3900 * kMs, "old"));
+  EXPECT_FALSE(stale.Frame(5000 * kMs, 0));
+  EXPECT_FALSE(stale.Finish());
+
+  SubtitleTimeline noVideo;
+  EXPECT_FALSE(noVideo.Shown(3900 * kMs, "figures"));
+  EXPECT_FALSE(noVideo.Finish());
+}
+
+// The muxer may take each frame at once: the text stream's position passes it, whatever
+// entries are still open.
+TEST(SubtitleTimelineTest, ThePositionFollowsTheVideo) {
+  SubtitleTimeline subtitles;
+  subtitles.Frame(0, 0);
+  EXPECT_EQ(subtitles.Position(), 1);
+  subtitles.Shown(40 * kMs, "open");
+  subtitles.Frame(0, 50 * kMs);
+  EXPECT_EQ(subtitles.Position(), 50 * kMs + 1);
 }
 
 TEST(MediaFilesTest, NamesSortByTimeAndTheClockGrowsHoursPastAnHour) {

@@ -1,12 +1,14 @@
-// A program that records part of the captured stream and then waits to be killed: the recording
-// test kills it with SIGKILL and plays what it left. Prints "written N" once N frames are in the
-// file. Arguments: the file, the count of frames.
+// A program that records part of the captured stream, with the figures "figures I" shown 1 ms
+// after every fourth frame I, and then waits to be killed: the recording test kills it with
+// SIGKILL and plays what it left. Prints "written N" once N frames are in the file. Arguments:
+// the file, the count of frames.
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <thread>
 
 #include "recorded_file.h"
@@ -27,6 +29,8 @@ int main(int argc, char** argv) {
     const auto& frame = frames[i];
     recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.Bytes.data()), frame.Bytes.size(),
                           static_cast<int64_t>(i) * kFrameNs, frame.KeyFrame);
+    if (i % 4 == 0)
+      recorder.ShowFlightData("figures " + std::to_string(i), static_cast<int64_t>(i) * kFrameNs + 1'000'000);
     while (recorder.FramesWritten() <= i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   // The muxer has had every frame; the file stops growing once it has written them.

@@ -1,6 +1,6 @@
 // The recording against a real muxer and file: every frame received is in the file at its time,
-// a file whose writer was killed still plays, and a file that cannot be written stops the
-// recording with a reason.
+// with the flight figures shown as subtitles beside it; a file whose writer was killed still plays,
+// subtitles included; a file that cannot be written stops the recording with a reason.
 #include "video/stream_recorder.h"
 
 #include <fcntl.h>
@@ -32,8 +32,11 @@ using testing::CapturedFrame;
 using testing::CapturedH264Frames;
 using testing::PlayedFile;
 using testing::PlayFile;
+using testing::ReadSubtitles;
+using testing::SubtitleRead;
 
 constexpr int64_t kFrameNs = 33'333'333;  // the drone's 30 frames per second
+constexpr int64_t kMs = 1'000'000;
 
 VideoFormat Captured360p() {
   VideoFormat format;
@@ -85,6 +88,73 @@ TEST(StreamRecorderTest, ThirtySecondsOfTheStreamPlayBackFrameForFrameAtTheirArr
   EXPECT_EQ(played.Frames, kRecorded);
   // Millisecond time stamps in the file.
   EXPECT_NEAR(static_cast<double>(played.LastPtsNs), static_cast<double>((kRecorded - 1) * kFrameNs), 1e6);
+}
+
+void ExpectSubtitles(const std::string& path, const std::vector<SubtitleRead>& expected) {
+  std::string error;
+  const std::vector<SubtitleRead> read = ReadSubtitles(path, &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(read.size(), expected.size());
+  for (size_t i = 0; i < read.size(); ++i) {
+    EXPECT_EQ(read[i].Text, expected[i].Text) << i;
+    // Millisecond time stamps in the file.
+    EXPECT_NEAR(static_cast<double>(read[i].TimeNs), static_cast<double>(expected[i].TimeNs), 1e6) << i;
+    EXPECT_NEAR(static_cast<double>(read[i].DurationNs), static_cast<double>(expected[i].DurationNs), 1e6)
+        << i;
+  }
+}
+
+// Figures a few times a second for two seconds, then none while the video goes on: each update
+// is an entry from its time on the video's timeline until the next, those shown before the first
+// frame start it, and the last ones leave the screen a second after they came. The video is what
+// was received.
+TEST(StreamRecorderTest, TheFlightFiguresShownBecomeSubtitlesAtTheirTimesBesideEveryFrame) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("figures.mkv").toStdString();
+  const std::vector<CapturedFrame> frames = CapturedH264Frames();
+  constexpr size_t kRecorded = 120;
+  const int64_t start = 10'000 * kMs;  // the first frame's arrival
+  std::vector<SubtitleRead> shown;
+  {
+    StreamRecorder recorder(path, Captured360p());
+    ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
+    recorder.ShowFlightData("before the video", start - 50 * kMs);
+    shown.push_back({0, 0, "before the video"});
+    for (size_t i = 0; i < kRecorded; ++i) {
+      const int64_t frameNs = static_cast<int64_t>(i) * kFrameNs;
+      Deliver(recorder, frames[i], start + frameNs);
+      if (i % 8 == 4 && i < 60) {
+        const std::string text = "HDG  00" + std::to_string(i % 10) + "\nBAT  0" + std::to_string(i);
+        recorder.ShowFlightData(text, start + frameNs + 2 * kMs);
+        shown.back().DurationNs = frameNs + 2 * kMs - shown.back().TimeNs;
+        shown.push_back({frameNs + 2 * kMs, SubtitleTimeline::kMaxShownNs, text});
+      }
+    }
+    recorder.Finish();
+    EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
+  }
+  ExpectSubtitles(path, shown);
+  const PlayedFile played = PlayFile(path);
+  EXPECT_EQ(played.Error, "");
+  EXPECT_EQ(played.Frames, kRecorded);
+}
+
+// The muxer writes a frame once every track has passed its time: frames must not wait for
+// figures, which come a few times a second at best, or not at all while the telemetry is lost.
+TEST(StreamRecorderTest, FramesReachTheFileAtOnceWhileNoFiguresCome) {
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("no-figures.mkv").toStdString();
+  const std::vector<CapturedFrame> frames = CapturedH264Frames();
+  StreamRecorder recorder(path, Captured360p());
+  ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
+  uintmax_t bytes = 0;
+  for (size_t i = 0; i < 60; ++i) {
+    Deliver(recorder, frames[i], static_cast<int64_t>(i) * kFrameNs);
+    bytes += frames[i].Bytes.size();
+  }
+  EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(path) >= bytes; }))
+      << std::filesystem::file_size(path) << " bytes in the file, " << bytes << " received";
+  recorder.Finish();
 }
 
 // The drone's other codec goes through its own parser into the same kind of file.
@@ -221,7 +291,8 @@ TEST(StreamRecorderTest, ADiskThatDoesNotKeepUpStopsTheRecordingWhileFramesKeepC
   close(reader);
 }
 
-// The writer is a program of its own, killed without warning once its frames are in the file.
+// The writer is a program of its own, killed without warning once its frames and figures are in
+// the file.
 TEST(StreamRecorderTest, AFileWhoseWriterWasKilledPlaysUpToTheLastFrameWritten) {
   QTemporaryDir folder;
   const std::string path = folder.filePath("killed.mkv").toStdString();
@@ -251,6 +322,12 @@ TEST(StreamRecorderTest, AFileWhoseWriterWasKilledPlaysUpToTheLastFrameWritten) 
   const PlayedFile played = PlayFile(path);
   EXPECT_EQ(played.Error, "");
   EXPECT_EQ(played.Frames, written);
+  // The writer showed figures every fourth frame: all are there but those still on screen when
+  // it was killed, each until the next.
+  std::vector<SubtitleRead> shown;
+  for (unsigned i = 0; i + 4 < written; i += 4)
+    shown.push_back({i * kFrameNs + kMs, 4 * kFrameNs, "figures " + std::to_string(i)});
+  ExpectSubtitles(path, shown);
 }
 
 }  // namespace
