@@ -93,7 +93,7 @@ void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight
   ASSERT_NE(rec, std::string::npos);
   const size_t line = flight.rfind('\n', rec) + 1;
   const int64_t startMs = std::stoll(flight.substr(line, rec - line));
-  const std::vector<FlightSample> samples = ReadFlightSamples(flight);
+  const std::vector<FlightSample> samples = ReadFlightLog(flight).samples;
   const auto at = [&](const FlightSample& s) { return static_cast<int64_t>(s.ms) - startMs; };
   std::string error;
   const std::vector<testing::SubtitleRead> entries = testing::ReadSubtitles(path, &error);
