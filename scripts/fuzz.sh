@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in the `sanitize` tree (CMakePresets.json: core only, clang-14,
-# build-sanitize or BUILD_DIR) and runs each one for a while in a loopback-only network namespace,
-# seeded from the captured traffic and test texts. Installs nothing (scripts/setup.sh does).
-# Usage: scripts/fuzz.sh [seconds-per-target [BUILD_DIR]]   (default 60)
+# Builds the libFuzzer targets in a core-only clang-14 tree of CMakePresets.json and runs each one
+# for a while in a loopback-only network namespace, one per processor at a time, seeded from the
+# captured traffic and test texts. Installs nothing (scripts/setup.sh does).
+# Usage: scripts/fuzz.sh [seconds-per-target [PRESET]]   (default 60 s, the `fuzz` preset in
+# build-fuzz/; the test command's short runs take `sanitize`, the unoptimised tree it shares with
+# the sanitizer unit tests)
 # Exits non-zero when a fuzzer finds a crash, a leak, undefined behaviour or a timeout; the input
-# that did it is kept in BUILD_DIR/artifacts/.
+# that did it is kept in the tree's artifacts/.
 set -euo pipefail
 
 seconds="${1:-60}"
+preset="${2:-fuzz}"
 case "$seconds" in '' | *[!0-9]*)
-  echo "usage: $0 [seconds-per-target [BUILD_DIR]]" >&2
+  echo "usage: $0 [seconds-per-target [PRESET]]" >&2
   exit 2
   ;;
 esac
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="$(realpath -m "${2:-$repo/build-sanitize}")"
+build="$repo/build-$preset"  # every preset's binaryDir
 
-cmake -S "$repo" --preset sanitize -B "$build" >/dev/null
+cmake -S "$repo" --preset "$preset" >/dev/null
 nice -n 5 ninja -C "$build" ornix_fuzzers >/dev/null
 
 mkdir -p "$build/artifacts"
-# Runs one fuzzer; its output goes to BUILD_DIR/NAME.log, its exit status to BUILD_DIR/NAME.status.
+# Runs one fuzzer; its output goes to the tree's NAME.log, its exit status to NAME.status.
 fuzz() {  # name
   local name=$1 corpus="$build/corpus/$1" options=() status=0
   # The corpus grows across runs; seeds are copied in each time (they may have changed).

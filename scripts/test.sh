@@ -51,7 +51,7 @@ sanitizers() {
   phase "receiver tests under ThreadSanitizer"
   nice -n 10 ./scripts/tsan-receivers.sh build-tsan
   phase "every parser under libFuzzer with AddressSanitizer, 10 s each"
-  nice -n 10 ./scripts/fuzz.sh 10 build-sanitize | tail -n 1
+  nice -n 10 ./scripts/fuzz.sh 10 sanitize | tail -n 1
 }
 
 phase "release build"
