@@ -5,10 +5,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The test command leaves the benchmarks out of this tree; they are built here.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORNIX_BENCH=ON >/dev/null
 cmake --build build --target ornix_benchmarks
 for bench in build/bench/*_bench; do
   case "$(basename "$bench")" in *"${1:-}"*) ;; *) continue ;; esac
   echo "== $(basename "$bench")"
-  unshare -n sh -c 'ip link set lo up && QT_QPA_PLATFORM=offscreen exec "$0"' "$bench"
+  QT_QPA_PLATFORM=offscreen ./scripts/isolated.sh "$bench"
 done

@@ -7,6 +7,8 @@
 #
 # With CHECK=1 it exits non-zero when threads grow by more than 2 or memory by more than 8 MiB.
 set -euo pipefail
+# Run by hand, it makes a loopback-only network namespace of its own.
+[ -n "${ORNIX_ISOLATED:-}" ] || exec "$(dirname "$0")/isolated.sh" "$0" "$@"
 seconds=${1:-600}
 program=${2:-build/src/app/ornix-flight}
 address=${SOAK_ADDRESS:-127.0.9.1}

@@ -17,6 +17,8 @@
 # status 1 when the program crashed or its descriptors, threads or memory did not stay flat).
 # Only the loopback address is ever used.
 set -euo pipefail
+# Run by hand, it makes a loopback-only network namespace of its own.
+[ -n "${ORNIX_ISOLATED:-}" ] || exec "$(dirname "$0")/isolated.sh" "$0" "$@"
 cd "$(dirname "$0")/.."
 
 minutes=${1:-60}

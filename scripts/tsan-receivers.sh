@@ -1,26 +1,23 @@
 #!/usr/bin/env bash
 # Builds the receiver tests with ThreadSanitizer and runs them in a loopback-only network
 # namespace. Exits non-zero when a test fails or ThreadSanitizer reports anything.
-# Usage: scripts/tsan-receivers.sh [BUILD_DIR]   (default: build-tsan-receivers in the checkout)
+# Usage: scripts/tsan-receivers.sh [BUILD_DIR]   (default: build-tsan in the checkout, the `tsan`
+# preset of CMakePresets.json)
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/build-tsan-receivers}"
+build="$(realpath -m "${1:-$repo/build-tsan}")"
 
-cmake -G Ninja -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORNIX_TSAN=ON >/dev/null
+cmake -S "$repo" --preset tsan -B "$build" >/dev/null
 nice -n 5 ninja -C "$build" -j2 receivers_tests >/dev/null
-
-# Without root, a user namespace gives the right to make the network namespace.
-unshare_net=(unshare -n)
-[ "$(id -u)" -eq 0 ] || unshare_net=(unshare -rn)
 
 log="$build/tsan-receivers.log"
 status=0
 # Address-space randomisation can put libraries where ThreadSanitizer keeps its shadow memory;
 # setarch -R runs the program without it.
 TSAN_OPTIONS="halt_on_error=0 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-  "${unshare_net[@]}" sh -c 'ip link set lo up && exec setarch "$(uname -m)" -R "$0"' \
-  "$build/tests/link/receivers_tests" >"$log" 2>&1 || status=$?
+  "$repo/scripts/isolated.sh" setarch "$(uname -m)" -R "$build/tests/link/receivers_tests" >"$log" 2>&1 ||
+  status=$?
 
 if grep -q "ThreadSanitizer" "$log"; then
   grep -A30 "WARNING: ThreadSanitizer" "$log" >&2 || cat "$log" >&2

@@ -137,6 +137,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
   VideoStatsTimer->start();
   BatteryBlinkTimer = new QTimer(this);
+  BatteryBlinkTimer->setObjectName("BatteryBlinkTimer");
   BatteryBlinkTimer->setInterval(kBatteryBlinkMs);
   connect(BatteryBlinkTimer, &QTimer::timeout, this, &TMainForm::BlinkBattery);
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);

@@ -20,6 +20,8 @@ class DesktopScreenSaver final : public QObject, public ScreenSaverInhibitor {
 
   void Inhibit() override;
   void UnInhibit() override;
+  // An Inhibit call awaits its reply; a later Inhibit waits for it.
+  bool CallPending() const { return pending_; }
 
  private:
   void CookieArrived(uint cookie);

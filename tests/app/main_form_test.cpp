@@ -140,8 +140,7 @@ TEST_F(MainFormTest, ALowBatteryTurnsTheFigureRedAndBlinksUntilItRecovers) {
   shown.batteryAlarm = BatteryAlarm::None;
   form.ShowIndicators(shown);
   EXPECT_EQ(battery->palette().color(QPalette::WindowText), green);
-  QTest::qWait(700);
-  EXPECT_EQ(battery->palette().color(QPalette::WindowText), green) << "no more blinking";
+  EXPECT_FALSE(Find<QTimer>("BatteryBlinkTimer")->isActive()) << "no more blinking";
 }
 
 TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {

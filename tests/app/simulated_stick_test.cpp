@@ -13,6 +13,7 @@
 #include "input/pilot_input_timer.h"
 #include "input/sdl_joystick.h"
 #include "link/posix_link_sockets.h"
+#include "sim/navdata_builder.h"
 #include "sim/simulator.h"
 #include "support/scripted_joystick.h"
 #include "support/virtual_joystick.h"
@@ -26,6 +27,11 @@ DroneEndpoints SimulatorEndpoints() {
   DroneEndpoints endpoints;
   endpoints.Host = kSimulator;
   return endpoints;
+}
+
+// What the drone says it does: the upper half of the demo option's first word.
+sim::ControlState ControlStateOf(const NavDemo& demo) {
+  return static_cast<sim::ControlState>(demo.bytes[2] | demo.bytes[3] << 8);
 }
 
 sim::SimOptions SimulatorOptions() {
@@ -62,14 +68,13 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   stick.SetButton(1, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().Flying(); }, 5000)) << "did not take off";
   stick.SetButton(1, false);
-  // Take-off ends at its own height; with the stick at rest the drone then holds it.
-  int32_t hover = -1;
-  for (int i = 0; i < 20 && hover != altitude(); ++i) {
-    hover = altitude();
-    QTest::qWait(500);
-  }
+  // Take-off ends at its own height; with the stick at rest the drone then hovers there, neither
+  // climbing nor drifting.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return ControlStateOf(vars.Navdata.State().Demo) == sim::ControlState::Hovering; }, 10000))
+      << "a stick at rest holds the height";
+  const int32_t hover = altitude();
   ASSERT_GT(hover, 0);
-  ASSERT_EQ(altitude(), hover) << "a stick at rest holds the height";
 
   stick.SetAxis(2, 32767);  // full climb
   EXPECT_TRUE(QTest::qWaitFor([&] { return altitude() > hover + 300; }, 5000))

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
-#include <QTest>
 
 #include "support/private_bus.h"
+#include "support/wait_until.h"
 
 namespace ornix {
 namespace {
@@ -44,7 +44,7 @@ class FakeDesktop {
   QDBusConnection bus_;
 };
 
-bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 5000); }
+using testing::WaitUntil;
 
 TEST(DesktopScreenSaver, InhibitsOnceAndReleasesWithItsCookie) {
   testing::PrivateBus bus;
@@ -54,12 +54,12 @@ TEST(DesktopScreenSaver, InhibitsOnceAndReleasesWithItsCookie) {
   DesktopScreenSaver screenSaver(bus.address);
   screenSaver.Inhibit();
   screenSaver.Inhibit();
-  ASSERT_TRUE(WaitFor([&] { return !desktop.service.applications.isEmpty(); }));
-  QTest::qWait(50);
-  EXPECT_EQ(desktop.service.applications, QStringList{"ornix-flight"});
+  ASSERT_TRUE(WaitUntil([&] { return !desktop.service.applications.isEmpty(); }));
   screenSaver.UnInhibit();
-  ASSERT_TRUE(WaitFor([&] { return !desktop.service.released.isEmpty(); }));
+  ASSERT_TRUE(WaitUntil([&] { return !desktop.service.released.isEmpty(); }));
   EXPECT_EQ(desktop.service.released, QList<uint>{41});
+  // The release follows the first call's reply on the same connection: a second call would be here.
+  EXPECT_EQ(desktop.service.applications, QStringList{"ornix-flight"});
 }
 
 TEST(DesktopScreenSaver, ReleasedBeforeTheReplyIsReleasedWhenTheCookieComes) {
@@ -68,7 +68,7 @@ TEST(DesktopScreenSaver, ReleasedBeforeTheReplyIsReleasedWhenTheCookieComes) {
   DesktopScreenSaver screenSaver(bus.address);
   screenSaver.Inhibit();
   screenSaver.UnInhibit();
-  EXPECT_TRUE(WaitFor([&] { return desktop.service.released == QList<uint>{41}; }));
+  EXPECT_TRUE(WaitUntil([&] { return desktop.service.released == QList<uint>{41}; }));
 }
 
 TEST(DesktopScreenSaver, AFailedCallLeavesNothingPendingSoALaterDesktopIsUsed) {
@@ -79,11 +79,11 @@ TEST(DesktopScreenSaver, AFailedCallLeavesNothingPendingSoALaterDesktopIsUsed) {
   testing::PrivateBus bus;
   DesktopScreenSaver screenSaver(bus.address);
   screenSaver.Inhibit();  // no service yet: the call fails
-  QTest::qWait(100);
+  ASSERT_TRUE(WaitUntil([&] { return !screenSaver.CallPending(); }));
   FakeDesktop desktop(bus.address);
   screenSaver.UnInhibit();
   screenSaver.Inhibit();
-  EXPECT_TRUE(WaitFor([&] { return desktop.service.applications.size() == 1; }));
+  EXPECT_TRUE(WaitUntil([&] { return desktop.service.applications.size() == 1; }));
   EXPECT_TRUE(desktop.service.released.isEmpty());
 }
 

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "link/drone_endpoints.h"
@@ -19,6 +18,7 @@
 #include "support/loopback.h"
 #include "support/manual_dispatcher.h"
 #include "support/process_resources.h"
+#include "support/wait_until.h"
 
 namespace ornix {
 namespace {
@@ -28,6 +28,7 @@ using testing::ManualDispatcher;
 using testing::ResidentKilobytes;
 using testing::TcpListener;
 using testing::UdpListener;
+using testing::WaitUntil;
 
 // Threads of the process; with `namedOnly`, only the receivers' own (other threads, such as a
 // sanitizer's, may come and go on their own).
@@ -197,9 +198,7 @@ TEST_F(Receivers, DestructionDropsAHandOverThatIsAlreadyWaiting) {
   const int before = counted.started;
   telemetryDrone.ReplyToLastSender("telemetry");
   ASSERT_TRUE(testing::WriteAll(peer, "config", 6));
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (counted.started < before + 2 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
+  ASSERT_TRUE(WaitUntil([&] { return counted.started >= before + 2; }));
   ASSERT_EQ(counted.started, before + 2);
 
   const size_t eventsBefore = seen.events.size();

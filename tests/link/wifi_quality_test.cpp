@@ -8,7 +8,6 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
-#include <QTest>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +15,7 @@
 
 #include "link/network_manager_quality.h"
 #include "support/private_bus.h"
+#include "support/wait_until.h"
 
 namespace ornix {
 namespace {
@@ -136,7 +136,7 @@ std::unique_ptr<TMyWIFICheck> CountedMonitor(const QString& busAddress, const st
       std::make_unique<CountingReader>(MakeWifiReader({busAddress.toStdString(), procPath}), reads));
 }
 
-bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
+using testing::WaitUntil;
 
 TEST(WifiQuality, FollowsTheActiveAccessPointOfTheFirstWifiDeviceAndKeepsItWhileTheServiceIsGone) {
   testing::PrivateBus bus;
@@ -145,16 +145,16 @@ TEST(WifiQuality, FollowsTheActiveAccessPointOfTheFirstWifiDeviceAndKeepsItWhile
   ASSERT_TRUE(service->registered);
   std::atomic<int> reads{0};
   auto monitor = CountedMonitor(bus.address, kNoStatistics, reads);
-  ASSERT_TRUE(WaitFor([&] { return monitor->SignalQuality() == 70; })) << monitor->SignalQuality();
+  ASSERT_TRUE(WaitUntil([&] { return monitor->SignalQuality() == 70; })) << monitor->SignalQuality();
 
   service.reset();
   const int readsBefore = reads;
-  ASSERT_TRUE(WaitFor([&] { return reads >= readsBefore + 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return reads >= readsBefore + 2; }));
   EXPECT_EQ(monitor->SignalQuality(), 70u);
 
   service = std::make_unique<FakeNetworkManager>(bus.address, 40);
   ASSERT_TRUE(service->registered);
-  EXPECT_TRUE(WaitFor([&] { return monitor->SignalQuality() == 40; })) << monitor->SignalQuality();
+  EXPECT_TRUE(WaitUntil([&] { return monitor->SignalQuality() == 40; })) << monitor->SignalQuality();
 }
 
 TEST(WifiQuality, FallsBackToTheKernelStatisticsWithoutABus) {
@@ -166,7 +166,7 @@ TEST(WifiQuality, FallsBackToTheKernelStatisticsWithoutABus) {
          "wlp2s0: 0000   49.  -61.  -256        0      0      0      0     13        0\n";
   std::atomic<int> reads{0};
   auto monitor = CountedMonitor(kNoBus, fixture.string(), reads);
-  EXPECT_TRUE(WaitFor([&] { return monitor->SignalQuality() == 70; })) << monitor->SignalQuality();
+  EXPECT_TRUE(WaitUntil([&] { return monitor->SignalQuality() == 70; })) << monitor->SignalQuality();
   monitor.reset();
   std::filesystem::remove(fixture);
 }
@@ -174,7 +174,7 @@ TEST(WifiQuality, FallsBackToTheKernelStatisticsWithoutABus) {
 TEST(WifiQuality, WithNothingToAskStaysAtZero) {
   std::atomic<int> reads{0};
   auto monitor = CountedMonitor(kNoBus, kNoStatistics, reads);
-  ASSERT_TRUE(WaitFor([&] { return reads >= 2; }));
+  ASSERT_TRUE(WaitUntil([&] { return reads >= 2; }));
   EXPECT_EQ(monitor->SignalQuality(), 0u);
 }
 

@@ -9,19 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/sim_sockets.h"
+#include "support/wait_until.h"
 
 extern char** environ;
 
 namespace ornix::sim {
 namespace {
-
-using namespace std::chrono_literals;
 
 const std::string kProgram = std::string(ORNIX_BINARY_DIR) + "/src/sim/ornix-sim";
 
@@ -53,14 +50,12 @@ bool Listening(const std::string& address) {
   a.sin_family = AF_INET;
   a.sin_port = htons(5559);
   ::inet_pton(AF_INET, address.c_str(), &a.sin_addr);
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  return testing::WaitUntil([&] {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
     ::close(fd);
-    if (connected) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return false;
+    return connected;
+  });
 }
 
 TEST(OrnixSimProgram, HelpAndBadOptions) {

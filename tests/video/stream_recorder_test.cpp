@@ -22,6 +22,7 @@
 #include "encoded_stream.h"
 #include "recorded_file.h"
 #include "video/gstreamer_init.h"
+#include "support/wait_until.h"
 
 extern char** environ;
 
@@ -34,6 +35,7 @@ using testing::PlayedFile;
 using testing::PlayFile;
 using testing::ReadSubtitles;
 using testing::SubtitleRead;
+using testing::WaitUntil;
 
 constexpr int64_t kFrameNs = 33'333'333;  // the drone's 30 frames per second
 constexpr int64_t kMs = 1'000'000;
@@ -48,15 +50,6 @@ VideoFormat Captured360p() {
 void Deliver(StreamRecorder& recorder, const CapturedFrame& frame, int64_t arrivalNs) {
   recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.Bytes.data()), frame.Bytes.size(), arrivalNs,
                         frame.KeyFrame);
-}
-
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
 }
 
 // Thirty seconds of the drone's stream, recorded faster than real time with the arrival times of
@@ -76,7 +69,7 @@ TEST(StreamRecorderTest, ThirtySecondsOfTheStreamPlayBackFrameForFrameAtTheirArr
     const int64_t start = 2 * kFrameNs;
     for (size_t i = 0; i < kRecorded; ++i) {
       // Faster than the drone, never faster than the disk: the queue would call that a slow disk.
-      ASSERT_TRUE(WaitFor([&] { return i < recorder.FramesWritten() + 200; }));
+      ASSERT_TRUE(WaitUntil([&] { return i < recorder.FramesWritten() + 200; }));
       Deliver(recorder, frames[i % frames.size()], start + static_cast<int64_t>(i) * kFrameNs);
     }
     recorder.Finish();
@@ -152,7 +145,7 @@ TEST(StreamRecorderTest, FramesReachTheFileAtOnceWhileNoFiguresCome) {
     Deliver(recorder, frames[i], static_cast<int64_t>(i) * kFrameNs);
     bytes += frames[i].Bytes.size();
   }
-  EXPECT_TRUE(WaitFor([&] { return std::filesystem::file_size(path) >= bytes; }))
+  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(path) >= bytes; }))
       << std::filesystem::file_size(path) << " bytes in the file, " << bytes << " received";
   recorder.Finish();
 }
@@ -249,7 +242,7 @@ TEST(StreamRecorderTest, AFullDiskStopsTheRecordingWithItsReason) {
   ASSERT_FALSE(recorder.Failed()) << "a full disk takes the file but not its bytes";
   const std::vector<CapturedFrame> frames = CapturedH264Frames();
   size_t delivered = 0;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     if (delivered < frames.size())
       Deliver(recorder, frames[delivered], static_cast<int64_t>(delivered) * kFrameNs);
     ++delivered;
@@ -273,7 +266,7 @@ TEST(StreamRecorderTest, ADiskThatDoesNotKeepUpStopsTheRecordingWhileFramesKeepC
   ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
   const std::vector<CapturedFrame> frames = CapturedH264Frames();
   size_t delivered = 0;
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     for (int i = 0; i < 10; ++i, ++delivered)
       Deliver(recorder, frames[delivered % frames.size()], static_cast<int64_t>(delivered) * kFrameNs);
     return recorder.Failed();

@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "base/debug_log.h"
 #include "support/fake_clock.h"
 #include "support/loopback.h"
 #include "support/manual_dispatcher.h"
+#include "support/wait_until.h"
 #include "video/encoded_stream.h"
 #include "video/frame_streams.h"
 #include "video/live_source.h"
@@ -69,14 +69,12 @@ class VideoGraphTest : public ::testing::Test {
     });
   }
   bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
-    const auto until = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < until) {
-      dispatcher.RunPending();
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return done();
+    return testing::WaitUntil(
+        [&] {
+          dispatcher.RunPending();
+          return done();
+        },
+        timeout);
   }
   int AcceptWhenConnected(testing::TcpListener& drone) {
     const size_t before = events.size();

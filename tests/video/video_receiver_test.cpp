@@ -15,6 +15,7 @@
 
 #include "support/loopback.h"
 #include "support/manual_dispatcher.h"
+#include "support/wait_until.h"
 #include "video/frame_streams.h"
 
 namespace ornix {
@@ -24,6 +25,7 @@ using namespace std::chrono_literals;
 using testing::ManualDispatcher;
 using testing::ReadFixture;
 using testing::TcpListener;
+using testing::WaitUntil;
 
 constexpr uint16_t kPort = 5555;
 
@@ -202,9 +204,7 @@ TEST_F(VideoReceiverTest, WithoutAWindowItReceivesAndDeliversSilently) {
   VideoReceiver receiver(sink);
   ASSERT_TRUE(receiver.SetAddress("127.0.4.4:5555"));
   receiver.StartReceiving();
-  const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (sink->Frames() < 517 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(5ms);
+  EXPECT_TRUE(WaitUntil([&] { return sink->Frames() >= 517; }, 20s));
   EXPECT_EQ(sink->Frames(), 517u);
   EXPECT_TRUE(sink->Bytes() == payloads);
   EXPECT_EQ(window.RunPending(), 0);
@@ -224,9 +224,7 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverMidStreamStopsDeliveryAtOnce) {
   ASSERT_TRUE(window.RunUntil([&] { return sink->Frames() >= 100; }, 20s));
   receiver.reset();
   sink->Closed = true;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (!ThreadsEnded() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
-  EXPECT_TRUE(ThreadsEnded()) << "the thread needs no window to end";
+  EXPECT_TRUE(WaitUntil([&] { return ThreadsEnded(); })) << "the thread needs no window to end";
   EXPECT_EQ(sink->CallsAfterClose(), 0);
   window.RunPending();
   EXPECT_EQ(Count(SOCK_DISCONNECTED), 0);
@@ -243,7 +241,7 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverDuringTheFirstHandOverDropsItAndT
   drone = std::thread([&] {
     const int fd = listener.Accept(5000ms);
     // Only once the window has stopped running hand-overs, so SOCK_DATA stays queued.
-    for (int i = 0; i < 5000 && !send; ++i) std::this_thread::sleep_for(1ms);
+    WaitUntil([&] { return send.load(); }, 5s);
     ServeInOddWrites(fd, capture.substr(0, 50000));
     testing::CloseSocket(fd);
   });
@@ -251,15 +249,12 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverDuringTheFirstHandOverDropsItAndT
   ASSERT_TRUE(window.RunUntil([&] { return Count(SOCK_CONNECTED) == 1; }));
   send = true;
   // The format is learnt just before the SOCK_DATA hand-over is queued.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (receiver->Format().VideoWidth != 640 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(2ms);
-  ASSERT_EQ(receiver->Format().VideoWidth, 640);
+  ASSERT_TRUE(WaitUntil([&] { return receiver->Format().VideoWidth == 640; }));
   receiver.reset();
   sink->Closed = true;
-  window.RunPending();  // the queued SOCK_DATA is dropped: its receiver is gone
-  std::this_thread::sleep_for(50ms);
-  window.RunPending();
+  // The queued SOCK_DATA is dropped (its receiver is gone), and once the thread has ended nothing
+  // else can come.
+  ASSERT_TRUE(window.RunUntil([&] { return ThreadsEnded(); }, 10s));
   EXPECT_EQ(Count(SOCK_DATA), 0);
   EXPECT_EQ(sink->Frames(), 0u);
 }

@@ -3,16 +3,15 @@
 // with it, or a long flight on a poor link ends at the process's descriptor limit.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
-#include <thread>
 
 #include "base/debug_log.h"
 #include "sim/simulator.h"
 #include "support/fake_clock.h"
 #include "support/manual_dispatcher.h"
 #include "support/process_resources.h"
+#include "support/wait_until.h"
 #include "video/video_graph.h"
 #include "video/video_window.h"
 
@@ -22,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::OpenDescriptors;
 using testing::ResidentKilobytes;
+using testing::WaitUntil;
 
 TEST(VideoRestart, FiftyRestartsLeaveDescriptorsAndMemoryWhereTheFirstStartLeftThem) {
   sim::SimOptions options;
@@ -45,13 +45,13 @@ TEST(VideoRestart, FiftyRestartsLeaveDescriptorsAndMemoryWhereTheFirstStartLeftT
     ASSERT_EQ(graph.BStartVideo("127.0.4.60:5555", dispatcher,
                                 [&](SocketEvent code) { graph.WMVideoSocket(code); }),
               "");
-    const auto until = std::chrono::steady_clock::now() + 20s;
-    while (window.PaintedCount() < painted + 3 && std::chrono::steady_clock::now() < until) {
-      dispatcher.RunPending();
-      QCoreApplication::processEvents();
-      std::this_thread::sleep_for(1ms);
-    }
-    ASSERT_GE(window.PaintedCount(), painted + 3) << "no pictures after a start";
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          dispatcher.RunPending();
+          return window.PaintedCount() >= painted + 3;
+        },
+        20s))
+        << "no pictures after a start";
   };
 
   startAndShow();
@@ -63,12 +63,8 @@ TEST(VideoRestart, FiftyRestartsLeaveDescriptorsAndMemoryWhereTheFirstStartLeftT
     if (::testing::Test::HasFatalFailure()) return;
   }
   // The last pipelines are taken down on the graph's worker thread: give it a moment.
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  while (OpenDescriptors() > descriptors && std::chrono::steady_clock::now() < until) {
-    QCoreApplication::processEvents();
-    std::this_thread::sleep_for(10ms);
-  }
-  EXPECT_LE(OpenDescriptors(), descriptors);
+  EXPECT_TRUE(WaitUntil([&] { return OpenDescriptors() <= descriptors; }, 5s))
+      << OpenDescriptors() << " descriptors open, " << descriptors << " after the first start";
   // Each leaked pipeline held about 2 MB of decoder buffers; allocator noise stays far below.
   EXPECT_LT(ResidentKilobytes() - memory, 16 * 1024) << "from " << memory << " KiB";
   dispatcher.DropAll();
