@@ -360,28 +360,18 @@ void TJoyForm::ComboBtnChange(int row) {
   ControlsToConfig();
 }
 
+// The device knows whether it is calibrating; the caption only says so.
 void TJoyForm::CalibBtnClick() {
-  if (CalibBtn->text() == "calibrate") {
-    CalibBtn->setText("finish");
-    input_.Device.StartCalibration();
-  } else {
-    CalibBtn->setText("calibrate");
+  if (input_.Device.Calibrating())
     input_.Device.FinishCalibration();
-  }
+  else
+    input_.Device.StartCalibration();
+  CalibBtn->setText(input_.Device.Calibrating() ? "finish" : "calibrate");
 }
 
 void TJoyForm::CenterBtnClick() {
   input_.Device.RequestCenter();
-  if (CalibBtn->text() == "finish") CalibBtn->setText("calibrate");
-}
-
-void TJoyForm::GamepadBtnClick() {
-  const std::optional<GamepadMapping> pad = input_.Device.Gamepad();
-  if (!pad) return;
-  // Shown like the pilot's own choices: the change handlers pass them on; nothing is saved.
-  const GamepadLayout layout = FillGamepadLayout(*pad, Choice());
-  ShowChoice(layout.choice);
-  GamepadNote->setText(QString::fromStdString(layout.note));
+  CalibBtn->setText("calibrate");  // the centre capture ends a calibration
 }
 
 bool TJoyForm::LoadFile(const std::string& path) {
