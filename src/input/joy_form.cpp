@@ -374,6 +374,15 @@ void TJoyForm::CenterBtnClick() {
   CalibBtn->setText("calibrate");  // the centre capture ends a calibration
 }
 
+void TJoyForm::GamepadBtnClick() {
+  const std::optional<GamepadMapping> pad = input_.Device.Gamepad();
+  if (!pad) return;
+  // Shown like the pilot's own choices: the change handlers pass them on; nothing is saved.
+  const GamepadLayout layout = FillGamepadLayout(*pad, Choice());
+  ShowChoice(layout.choice);
+  GamepadNote->setText(QString::fromStdString(layout.note));
+}
+
 bool TJoyForm::LoadFile(const std::string& path) {
   if (const auto error = LoadJoystickFile(path, input_.Device.Settings, format_)) {
     ReportError(QString::fromStdString(*error));
