@@ -13,10 +13,10 @@
 #include "app/qt_window_dispatcher.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "base/service_timer.h"
 #include "input/desktop_screen_saver.h"
 #include "input/joy_form.h"
 #include "input/joystick_file.h"
-#include "input/pilot_input_timer.h"
 #include "input/sdl_joystick.h"
 #include "link/network_manager_quality.h"
 #include "link/posix_link_sockets.h"
@@ -38,10 +38,9 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
       ornix::UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toStdString()));
   ornix::SystemClock clock;
-  ornix::SystemSleeper sleeper;
   ornix::DroneEndpoints endpoints;
   endpoints.Host = options.droneHost;
-  ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
+  ornix::TypesAndVars vars(clock, format, endpoints, settings);
   vars.BatteryWarningPercent = options.batteryWarningPercent;
   // A replayed flight is already logged: watching it again writes no new log.
   if (options.replayFile.empty())
@@ -82,7 +81,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
     std::fprintf(stderr, "ornix-flight: %s\n", error->c_str());  // flying with the mouse still works
   ornix::TJoyForm JoyForm(input, joystickFile, format, &MainForm);
   MainForm.AttachPilotInput(input, &JoyForm);
-  ornix::PilotInputTimer inputTimer(input);
+  ornix::ServiceTimer inputTimer(input);
   MainForm.show();
   return app.exec();
 }

@@ -23,7 +23,6 @@
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
-#include "config/command_script_timer.h"
 #include "config/custom_cmd_form.h"
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
@@ -83,12 +82,12 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
                 .format = vars.format,
                 .log = vars.Log,
                 .clock = vars.clock,
-                .sleeper = vars.sleeper,
                 .sockets = sockets,
                 .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
                 .batteryWarningPercent = vars.BatteryWarningPercent,
                 .flightLog = &flightLog_},
-               *this) {
+               *this),
+      settingsScripts_(vars.clock, vars.Link.Channel) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
   resize(780, 490);
@@ -126,10 +125,6 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   setCentralWidget(central);
 
   BuildMenu();
-  PeriodicCmdTimer = new QTimer(this);
-  PeriodicCmdTimer->setObjectName("PeriodicCmdTimer");
-  PeriodicCmdTimer->setInterval(kTickRunning);
-  connect(PeriodicCmdTimer, &QTimer::timeout, this, &TMainForm::PeriodicCmdTimerTimer);
   VideoStatsTimer = new QTimer(this);
   VideoStatsTimer->setInterval(1000);
   connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
@@ -344,12 +339,12 @@ void TMainForm::FormCreate(std::unique_ptr<SignalQualityReader> wifiReader) {
   vars_.ControlEnabled = false;
   BFlightEnable->setText("Start Control");
   BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
-  PeriodicCmdTimer->start();
+  PeriodicCmdTimer = std::make_unique<ServiceTimer>(session_.Ticks());
   wifiCheck_ = std::make_unique<TMyWIFICheck>(std::move(wifiReader));
 }
 
 void TMainForm::FormDestroy() {
-  PeriodicCmdTimer->stop();
+  PeriodicCmdTimer->Stop();
   session_.Stop();
 }
 
@@ -357,8 +352,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   FormDestroy();
   QMainWindow::closeEvent(event);
 }
-
-void TMainForm::PeriodicCmdTimerTimer() { session_.PeriodicCmdTimerTimer(); }
 
 void TMainForm::BFlightEnableClick() {
   vars_.ControlEnabled = !vars_.ControlEnabled;
@@ -383,8 +376,6 @@ void TMainForm::SendCmd(std::string_view commandTemplate) { vars_.Link.Channel.S
 void TMainForm::SendConfigCmd(std::string_view commandTemplate) {
   vars_.Link.Channel.SendConfigCmd(commandTemplate);
 }
-
-void TMainForm::SetCmdTimerInterval(uint32_t ms) { PeriodicCmdTimer->setInterval(static_cast<int>(ms)); }
 
 void TMainForm::ShowWifiQuality(uint32_t quality) {
   BarWIFI->setValue(static_cast<int>(std::min<uint32_t>(quality, 100)));
@@ -442,13 +433,13 @@ void TMainForm::ShowConfigError(const std::string& message) {
 }
 
 void TMainForm::CreateSettingsWindows() {
-  SettingsScripts = new CommandScriptTimer(vars_.clock, vars_.Link.Channel, this);
+  settingsScriptTimer_ = std::make_unique<ServiceTimer>(settingsScripts_);
   FlightSetForm = new TFlightSetForm(
-      vars_.Config, vars_.format, *SettingsScripts, [this] { session_.RequestConfigDump(); }, this);
+      vars_.Config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
   VideoSetForm = new TVideoSetForm(
-      vars_.Config, vars_.format, *SettingsScripts, [this] { FlightSetForm->Button1Click(); },
+      vars_.Config, vars_.format, settingsScripts_, [this] { FlightSetForm->Button1Click(); },
       [this](bool enabled) { EnableRecordButton(enabled); }, this);
-  CustomCMDForm = new TCustomCMDForm(vars_.format, *SettingsScripts,
+  CustomCMDForm = new TCustomCMDForm(vars_.format, settingsScripts_,
                                      vars_.SettingsFolder + "/default_commands.txt", this);
   const std::pair<QAction*, QWidget*> opens[] = {
       {Settings1, FlightSetForm}, {Video1, VideoSetForm}, {CustomCMD1, CustomCMDForm}};

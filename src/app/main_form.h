@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/debug_unlock.h"
+#include "base/service_timer.h"
+#include "config/command_script.h"
 #include "link/drone_session.h"
 #include "link/wifi_quality.h"
 
@@ -31,7 +33,6 @@ class TDisplayForm;
 class TFlightSetForm;
 class TVideoSetForm;
 class TCustomCMDForm;
-class CommandScriptTimer;
 class TVideoWindow;
 class MediaControls;
 class VideoGraph;
@@ -51,7 +52,6 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void AttachPilotInput(PilotInput& input, QWidget* joyForm);
 
   // Handlers, named after their controls.
-  void PeriodicCmdTimerTimer();
   void BFlightEnableClick();
   void BB0_MouseDown(int index);
   void WMVideoSocket(SocketEvent code);
@@ -61,14 +61,13 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void SendConfigCmd(std::string_view commandTemplate);
 
   DroneSession& Session() { return session_; }
-  QTimer* CmdTimer() const { return PeriodicCmdTimer; }
+  ServiceTimer* CmdTimer() const { return PeriodicCmdTimer.get(); }
   TDisplayForm* Display() const { return DisplayForm; }
   MediaControls* Media() const { return Media_; }
   // The log of the flight in progress; empty before the drone first answers.
   const std::string& FlightLogPath() const { return flightLog_.Path(); }
 
   // SessionWindow
-  void SetCmdTimerInterval(uint32_t ms) override;
   void ShowWifiQuality(uint32_t quality) override;
   void BlankWifiQuality() override;
   void ShowIndicators(const NavIndicators& shown) override;
@@ -103,8 +102,11 @@ class TMainForm : public QMainWindow, public SessionWindow {
   FlightLog flightLog_;
   DroneSession session_;
   DebugUnlock debugUnlock_;
+  CommandScriptRunner settingsScripts_;  // the settings windows' command sequences, one at a time
 
-  QTimer* PeriodicCmdTimer;
+  // Declared after what they wake, so they stop first.
+  std::unique_ptr<ServiceTimer> PeriodicCmdTimer;  // the session's ticks
+  std::unique_ptr<ServiceTimer> settingsScriptTimer_;
   QTimer* VideoStatsTimer;    // the video statistics line, once a second while video runs
   QTimer* BatteryBlinkTimer;  // runs while the battery is low
   TVideoWindow* VideoWindow1;
@@ -132,9 +134,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TFlightPlotForm* FlightPlotForm;
   TMediaKeysForm* MediaKeysForm;
   TDisplayForm* DisplayForm;
-  MediaControls* Media_;                // recording, snapshots, full screen
-  QAction* VideoKeys1;                  // opens MediaKeysForm
-  CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
+  MediaControls* Media_;  // recording, snapshots, full screen
+  QAction* VideoKeys1;    // opens MediaKeysForm
   TFlightSetForm* FlightSetForm;
   TVideoSetForm* VideoSetForm;
   TCustomCMDForm* CustomCMDForm;

@@ -15,10 +15,8 @@
 namespace ornix {
 
 struct TypesAndVars {
-  TypesAndVars(const Clock& clock, Sleeper& sleeper, NumberFormat format, DroneEndpoints endpoints,
-               std::string settingsFolder)
+  TypesAndVars(const Clock& clock, NumberFormat format, DroneEndpoints endpoints, std::string settingsFolder)
       : clock(clock),
-        sleeper(sleeper),
         format(format),
         Log(clock, format),
         Endpoints(std::move(endpoints)),
@@ -27,7 +25,6 @@ struct TypesAndVars {
         Navdata(Link.LastNavdataTick, Log, format) {}
 
   const Clock& clock;
-  Sleeper& sleeper;
   const NumberFormat format;
   DebugLog Log;
   const DroneEndpoints Endpoints;

@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "config/command_script_timer.h"
+#include "config/command_script.h"
 #include "config/custom_commands.h"
 #include "config/settings_window.h"
 
@@ -27,7 +27,7 @@ std::string ToLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 }  // namespace
 
-TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptTimer& scripts,
+TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptRunner& scripts,
                                std::string defaultFile, QWidget* parent)
     : QWidget(parent, Qt::Window), format_(format), scripts_(scripts), defaultFile_(std::move(defaultFile)) {
   setObjectName("CustomCMDForm");

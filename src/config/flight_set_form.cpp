@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "config/command_script_timer.h"
+#include "config/command_script.h"
 #include "config/flight_settings.h"
 #include "config/settings_window.h"
 #include "config/trackbar_scale.h"
@@ -29,7 +29,7 @@ QString NameOf(std::string_view name) {
 
 }  // namespace
 
-TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptRunner& scripts,
                                std::function<void()> requestConfigDump, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       table_(table),

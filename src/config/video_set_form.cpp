@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "config/command_script_timer.h"
+#include "config/command_script.h"
 #include "config/settings_window.h"
 #include "config/trackbar_scale.h"
 #include "config/video_settings.h"
@@ -27,7 +27,7 @@ void AddChoices(QComboBox& list, std::span<const VideoChoice> choices) {
 
 }  // namespace
 
-TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptRunner& scripts,
                              std::function<void()> requestConfigDump,
                              std::function<void(bool)> enableRecordButton, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),

@@ -8,7 +8,7 @@ DroneSession::DroneSession(Parts parts, SessionWindow& window)
       supervisor_(parts_.link, parts_.sockets,
                   {[this](SocketEvent code) { WMNavdataSocket(code); },
                    [this](SocketEvent code) { WMConfigSocket(code); }},
-                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality),
+                  window, parts_.log, parts_.clock, parts_.wifiQuality),
       batteryWarning_(parts_.batteryWarningPercent) {
   if (parts_.flightLog)
     parts_.link.Channel.OnSent = [this](std::string_view line) {
@@ -25,6 +25,7 @@ void DroneSession::Start() {
   parts_.link.SockInitPending = true;
   parts_.link.ConfigRequestPending = false;
   parts_.link.LastVideoCodec = 0;
+  supervisor_.Start();
 }
 
 void DroneSession::RequestConfigDump() {

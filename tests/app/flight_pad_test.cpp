@@ -38,7 +38,7 @@ const QColor kIdle(157, 173, 230);
 class FlightPadTest : public ::testing::Test {
  protected:
   FlightPadTest() {
-    form.CmdTimer()->stop();  // the link's own traffic is not under test
+    form.CmdTimer()->Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
     vars.ControlEnabled = true;
@@ -76,7 +76,7 @@ class FlightPadTest : public ::testing::Test {
   }
 
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), "/tmp"};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback(), "/tmp"};
   PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
   testing::UdpListener listener{kInputPeer, 0};
   AtChannel channel{vars.Log};

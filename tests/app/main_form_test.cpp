@@ -43,7 +43,7 @@ class MainFormTest : public ::testing::Test {
   QColor Face(const char* name) { return Find<CaptionButton>(name)->FaceColor(); }
 
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
   PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
   TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
 };
@@ -66,8 +66,8 @@ TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
   EXPECT_EQ(Face("BB0_"), QColor(175, 254, 193));
   EXPECT_EQ(Face("BB1_"), QColor(255, 149, 157));
   for (int k = 0; k < 8; ++k) EXPECT_EQ(Face(qPrintable(QString("BJ%1").arg(k))), QColor(157, 173, 230));
-  EXPECT_TRUE(form.CmdTimer()->isActive());
-  EXPECT_EQ(form.CmdTimer()->interval(), 50);
+  EXPECT_TRUE(form.CmdTimer()->Timer().isActive());
+  EXPECT_EQ(form.CmdTimer()->Timer().interval(), 50) << "the link's first tick";
 }
 
 TEST_F(MainFormTest, MenuItemsStartAsDesignedAndAQuickSeriesOfActionPressesUnlocksThem) {
@@ -201,8 +201,7 @@ class MainFormWithDroneTest : public ::testing::Test {
     return endpoints;
   }
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{',', ':'}, Drone(), "/tmp"};
+  TypesAndVars vars{clock, NumberFormat{',', ':'}, Drone(), "/tmp"};
   PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
   testing::UdpListener telemetry{"127.0.6.20", DroneEndpoints::kNavdataPort};
   testing::UdpListener commands{"127.0.6.20", DroneEndpoints::kCommandPort};

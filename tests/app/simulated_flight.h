@@ -46,8 +46,7 @@ class SimulatedFlightTest : public ::testing::Test {
   const std::string log = folder.filePath("video.log").toStdString();
   std::unique_ptr<sim::Simulator> simulator;
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{}, DroneAt(drone_), folder.path().toStdString()};
+  TypesAndVars vars{clock, NumberFormat{}, DroneAt(drone_), folder.path().toStdString()};
   PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
   std::unique_ptr<TMainForm> form;
 

@@ -8,9 +8,9 @@
 #include "app/program_flight_status.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "base/service_timer.h"
 #include "input/desktop_screen_saver.h"
 #include "input/joy_form.h"
-#include "input/pilot_input_timer.h"
 #include "input/sdl_joystick.h"
 #include "link/posix_link_sockets.h"
 #include "sim/simulator.h"
@@ -42,8 +42,7 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   ASSERT_TRUE(stick.Attached());
 
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars(clock, sleeper, NumberFormat{}, SimulatorEndpoints(), "/tmp");
+  TypesAndVars vars(clock, NumberFormat{}, SimulatorEndpoints(), "/tmp");
   SdlJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status(vars);
@@ -52,7 +51,7 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
   form.AttachPilotInput(input, &joyForm);
-  PilotInputTimer timer(input);
+  ServiceTimer timer(input);
   input.Device.Settings.OrnAxis[0] = 2;   // gaz from CH3
   input.Device.Settings.BtnKeys[0] = -1;  // take-off and landing on button 1
 

@@ -33,7 +33,7 @@ DroneEndpoints Loopback() {
 TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
   QTemporaryDir settings;
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
   PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
   auto form =
       std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));

@@ -16,11 +16,11 @@ namespace {
 
 using testing::FakeClock;
 using testing::FakeLinkSockets;
+using testing::RunService;
 
 // The main window as the session sees it: every call recorded in order.
 class RecordingWindow : public SessionWindow {
  public:
-  void SetCmdTimerInterval(uint32_t) override {}
   void ShowWifiQuality(uint32_t) override {}
   void BlankWifiQuality() override {}
   void ShowIndicators(const NavIndicators& shown) override {
@@ -63,12 +63,14 @@ class DroneSessionTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  // Runs the session's ticks as its timer does for `ms` of the clock.
+  void Run(uint32_t ms) { RunService(session.Ticks(), clock, ms); }
   // Ticks until the telemetry socket exists, then one datagram starts the link and a tick later
-  // the session start-up has run.
+  // the session start-up runs to its end.
   void StartLink() {
-    session.PeriodicCmdTimerTimer();
+    Run(kTickRunning);
     sockets.ReceiveDatagram(testing::ReadFixture("navdata-demo-flying.bin"));
-    session.PeriodicCmdTimerTimer();
+    Run(kTickWaitingForTelemetry + 340);
   }
   // A dump arriving in chunks of at most 1000 characters, as a drone sends it.
   void ReceiveDump(const std::string& text) {
@@ -94,7 +96,6 @@ class DroneSessionTest : public ::testing::Test {
                         .format = NumberFormat{},
                         .log = log,
                         .clock = clock,
-                        .sleeper = clock,
                         .sockets = sockets,
                         .wifiQuality = [] { return 50u; },
                         .flightLog = &flightLog},
@@ -102,7 +103,7 @@ class DroneSessionTest : public ::testing::Test {
 };
 
 TEST_F(DroneSessionTest, TelemetryStartsTheLinkThenReachesTheIndicatorsAtMostEvery100Ms) {
-  session.PeriodicCmdTimerTimer();
+  Run(kTickRunning);
   ASSERT_EQ(sockets.navSockets, 1);
   const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
   sockets.ReceiveDatagram(flying);
@@ -136,7 +137,7 @@ TEST_F(DroneSessionTest, TheFlightLogHoldsTheDecodedTelemetryAndTheCommandsSent)
 }
 
 TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossing) {
-  session.PeriodicCmdTimerTimer();
+  Run(kTickRunning);
   std::string low = testing::ReadFixture("navdata-demo-flying.bin");
   low[24] = 15;  // the demo option's battery level, little-endian
   for (int i = 0; i < 3; ++i) {
@@ -173,8 +174,7 @@ TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnables
   EXPECT_NE(LogText().find("T5559i : request for tcp packet set\r\n"), std::string::npos);
   ReceiveDump(dump);
   EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"load " + std::to_string(lines), "menus"}));
-  clock.Advance(2001);
-  session.PeriodicCmdTimerTimer();
+  Run(2001 + kTickRunning);
   EXPECT_EQ(link.LastVideoCodec, -1);
   session.RequestConfigDump();
   ReceiveDump(dump);
