@@ -371,12 +371,6 @@ void TMainForm::BB0_MouseDown(int) {
   for (QAction* action : {Settings1, Video1, Display1, CustomCMD1}) action->setEnabled(true);
 }
 
-void TMainForm::SendCmd(std::string_view commandTemplate) { vars_.Link.Channel.SendCmd(commandTemplate); }
-
-void TMainForm::SendConfigCmd(std::string_view commandTemplate) {
-  vars_.Link.Channel.SendConfigCmd(commandTemplate);
-}
-
 void TMainForm::ShowWifiQuality(uint32_t quality) {
   BarWIFI->setValue(static_cast<int>(std::min<uint32_t>(quality, 100)));
   LInd[6]->setText(QString::number(BarWIFI->value()));

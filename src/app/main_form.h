@@ -56,11 +56,6 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void BB0_MouseDown(int index);
   void WMVideoSocket(SocketEvent code);
 
-  // The two send operations every window uses.
-  void SendCmd(std::string_view commandTemplate);
-  void SendConfigCmd(std::string_view commandTemplate);
-
-  DroneSession& Session() { return session_; }
   ServiceTimer* CmdTimer() const { return PeriodicCmdTimer.get(); }
   TDisplayForm* Display() const { return DisplayForm; }
   MediaControls* Media() const { return Media_; }

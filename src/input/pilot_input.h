@@ -76,7 +76,6 @@ class PilotInput final : public TickService, private JoystickEvents {
 
   // An action lamp switched by hand only recolours the pad.
   void SetActionLamp(int j, bool lit);
-  const ActionLamps& Lamps() const { return lamps_; }
 
   TKVLJoystick Device;
   FlightModes Modes;
