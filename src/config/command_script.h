@@ -11,7 +11,7 @@
 
 #include "base/clock.h"
 #include "base/tick_service.h"
-#include "link/command_sender.h"
+#include "base/command_sender.h"
 
 namespace ornix {
 

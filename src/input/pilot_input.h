@@ -17,7 +17,7 @@
 #include "input/flight_actions.h"
 #include "input/joystick_device.h"
 #include "input/keep_awake.h"
-#include "link/command_sender.h"
+#include "base/command_sender.h"
 
 namespace ornix {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "base/debug_log.h"
-#include "link/command_sender.h"
+#include "base/command_sender.h"
 
 namespace ornix {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "base/window_dispatcher.h"
-#include "link/socket_event.h"
+#include "base/socket_event.h"
 
 namespace ornix {
 

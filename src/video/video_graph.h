@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "link/socket_event.h"
+#include "base/socket_event.h"
 #include "video/frame_sink.h"
 #include "video/picture_adjust.h"
 #include "video/picture_snapshot.h"
