@@ -23,6 +23,7 @@
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
+#include "base/error_box.h"
 #include "config/custom_cmd_form.h"
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
@@ -476,19 +477,7 @@ void TMainForm::WMVideoSocket(SocketEvent code) {
 }
 
 void TMainForm::ShowError(const QString& title, const QString& message) {
-  // A drone that keeps sending the same bad value, session after session, must not bury the
-  // window under copies: the one still open comes to the front instead.
-  for (QMessageBox* open : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
-    if (open->isVisible() && open->windowTitle() == title && open->text() == message) {
-      open->raise();
-      return;
-    }
-  }
-  // Not modal: the link and the video keep running while the pilot reads it.
-  auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
+  ShowErrorBox(this, title, message);
 }
 
 }  // namespace ornix

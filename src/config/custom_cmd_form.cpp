@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "base/error_box.h"
 #include "config/command_script.h"
 #include "config/custom_commands.h"
 #include "config/settings_window.h"
@@ -164,12 +165,7 @@ void TCustomCMDForm::SaveList(const std::string& path) {
 }
 
 void TCustomCMDForm::ReportFileError(const std::string& message) {
-  auto* box =
-      new QMessageBox(QMessageBox::Critical, "Custom commands", FromLocal(message), QMessageBox::Ok, this);
-  box->setObjectName("FileError");
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
+  ShowErrorBox(this, "Custom commands", FromLocal(message))->setObjectName("FileError");
 }
 
 void TCustomCMDForm::SFloatKeyUp() {
