@@ -41,13 +41,13 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   ornix::DroneEndpoints endpoints;
   endpoints.Host = options.droneHost;
   ornix::TypesAndVars vars(clock, format, endpoints, settings);
-  vars.BatteryWarningPercent = options.batteryWarningPercent;
+  vars.batteryWarningPercent = options.batteryWarningPercent;
   // A replayed flight is already logged: watching it again writes no new log.
   if (options.replayFile.empty())
-    vars.FlightLogFolder =
+    vars.flightLogFolder =
         ornix::UserDataFolder(std::getenv("XDG_DATA_HOME"), QDir::homePath().toStdString()) +
         "/ornix-flight/flights";
-  if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
+  if (!options.logFile.empty() && !vars.log.Restart(options.logFile, options.logChannels)) {
     std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
     return 2;
   }
@@ -71,9 +71,9 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   ornix::SdlJoystick joystick;
   ornix::DesktopScreenSaver screenSaver;
   ornix::ProgramFlightStatus flightStatus(vars);
-  ornix::PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, format, flightStatus, screenSaver);
+  ornix::PilotInput input(clock, joystick, vars.link.channel, vars.log, format, flightStatus, screenSaver);
 
-  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
+  ornix::PosixLinkSockets sockets(vars.endpoints, ornix::WindowThreadDispatcher());
   ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
   if (options.record) MainForm.Media()->RecordFromVideoStart();
   const std::string joystickFile = settings + "/" + ornix::kDefaultJoystickFile;

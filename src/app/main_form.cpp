@@ -76,19 +76,19 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     : QMainWindow(parent),
       vars_(vars),
       dispatcher_(WindowThreadDispatcher()),
-      flightLog_(vars.FlightLogFolder),
-      session_({.link = vars.Link,
-                .navdata = vars.Navdata,
-                .config = vars.Config,
+      flightLog_(vars.flightLogFolder),
+      session_({.link = vars.link,
+                .navdata = vars.navdata,
+                .config = vars.config,
                 .format = vars.format,
-                .log = vars.Log,
+                .log = vars.log,
                 .clock = vars.clock,
                 .sockets = sockets,
                 .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
-                .batteryWarningPercent = vars.BatteryWarningPercent,
+                .batteryWarningPercent = vars.batteryWarningPercent,
                 .flightLog = &flightLog_},
                *this),
-      settingsScripts_(vars.clock, vars.Link.Channel) {
+      settingsScripts_(vars.clock, vars.link.channel) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
   resize(780, 490);
@@ -104,7 +104,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   VideoWindow1 = new TVideoWindow(central);
   VideoWindow1->setObjectName("VideoWindow1");
   column->addWidget(VideoWindow1, 1);
-  videoGraph_ = std::make_unique<VideoGraph>(*VideoWindow1, vars_.Log);
+  videoGraph_ = std::make_unique<VideoGraph>(*VideoWindow1, vars_.log);
 
   auto* SCPanel1 = new QWidget(central);
   SCPanel1->setObjectName("SCPanel1");
@@ -136,20 +136,20 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 
   CreateSettingsWindows();
-  DebugForm = new TDebugForm(vars_.Log, this);
+  DebugForm = new TDebugForm(vars_.log, this);
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
   FlightPlotForm = new TFlightPlotForm([this] { return flightLog_.Path(); }, this);
   connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
   DisplayForm = new TDisplayForm(
-      *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },
-      vars_.SettingsFolder + "/onscreendisp.ini",
+      *videoGraph_, *VideoWindow1, [this] { return vars_.controlEnabled; },
+      vars_.settingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
-  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.Log,
+  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.log,
                              [this](const QString& message) { ShowError("Video", message); });
-  const std::string mediaBindingsFile = vars_.SettingsFolder + "/" + std::string(kMediaBindingsFile);
+  const std::string mediaBindingsFile = vars_.settingsFolder + "/" + std::string(kMediaBindingsFile);
   Media_->SetBindings(LoadMediaBindings(mediaBindingsFile));
   MediaKeysForm = new TMediaKeysForm(
       [this, mediaBindingsFile](const MediaBindings& chosen) {
@@ -337,7 +337,7 @@ void TMainForm::FormCreate(std::unique_ptr<SignalQualityReader> wifiReader) {
   BB[0]->setText("takeoff\r/ land");
   LayOutPad(2);
   session_.Start();
-  vars_.ControlEnabled = false;
+  vars_.controlEnabled = false;
   BFlightEnable->setText("Start Control");
   BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
   PeriodicCmdTimer = std::make_unique<ServiceTimer>(session_.Ticks());
@@ -355,14 +355,14 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::BFlightEnableClick() {
-  vars_.ControlEnabled = !vars_.ControlEnabled;
-  if (!vars_.ControlEnabled) {
+  vars_.controlEnabled = !vars_.controlEnabled;
+  if (!vars_.controlEnabled) {
     BFlightEnable->setText("Start\rControl");
     BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
   } else {
     BFlightEnable->setText("Stop\rControl");
     BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOn));
-    vars_.ControlStartTick = vars_.clock.TickCount();
+    vars_.controlStartTick = vars_.clock.TickCount();
   }
 }
 
@@ -383,8 +383,8 @@ void TMainForm::BlankWifiQuality() {
 }
 
 void TMainForm::ShowIndicators(const NavIndicators& shown) {
-  const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2,
-                                &shown.LInd3, &shown.LInd4, &shown.LInd5};
+  const std::string* texts[] = {&shown.battery, &shown.altitude, &shown.vx,
+                                &shown.vy,      &shown.heading,  &shown.northArrow};
   for (int i = 0; i < 6; ++i) {
     // Repainted at once when the caption changes; telemetry mostly repeats the figures.
     const QString text = QString::fromStdString(*texts[i]);
@@ -396,7 +396,7 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   if (DisplayForm->OsdVisible) {
     const OsdFlightData& osd = shown.osd;
     DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
-                         vars_.clock.TickCount() - vars_.ControlStartTick);
+                         vars_.clock.TickCount() - vars_.controlStartTick);
   }
 }
 
@@ -430,12 +430,12 @@ void TMainForm::ShowConfigError(const std::string& message) {
 void TMainForm::CreateSettingsWindows() {
   settingsScriptTimer_ = std::make_unique<ServiceTimer>(settingsScripts_);
   FlightSetForm = new TFlightSetForm(
-      vars_.Config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
+      vars_.config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
   VideoSetForm = new TVideoSetForm(
-      vars_.Config, vars_.format, settingsScripts_, [this] { FlightSetForm->Button1Click(); },
+      vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->Button1Click(); },
       [this](bool enabled) { EnableRecordButton(enabled); }, this);
   CustomCMDForm = new TCustomCMDForm(vars_.format, settingsScripts_,
-                                     vars_.SettingsFolder + "/default_commands.txt", this);
+                                     vars_.settingsFolder + "/default_commands.txt", this);
   const std::pair<QAction*, QWidget*> opens[] = {
       {Settings1, FlightSetForm}, {Video1, VideoSetForm}, {CustomCMD1, CustomCMDForm}};
   for (const auto& [item, window] : opens)
@@ -456,7 +456,7 @@ void TMainForm::EnableRecordButton(bool enabled) {
 }
 
 void TMainForm::StartVideo() {
-  const std::string error = videoGraph_->BStartVideo(vars_.Endpoints.VideoAddress(), dispatcher_,
+  const std::string error = videoGraph_->BStartVideo(vars_.endpoints.VideoAddress(), dispatcher_,
                                                      [this](SocketEvent code) { WMVideoSocket(code); });
   if (!error.empty()) ShowError("Error", QString::fromStdString(error));
 }

@@ -67,8 +67,8 @@ class DroneSession {
   void Stop() { supervisor_.Stop(); }
 
   // Receiver events, on the window thread.
-  void WMNavdataSocket(SocketEvent code);
-  void WMConfigSocket(SocketEvent code);
+  void OnTelemetryEvent(SocketEvent code);
+  void OnConfigEvent(SocketEvent code);
 
  private:
   void ApplyConfigDump(const std::string& text);

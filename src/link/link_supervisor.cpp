@@ -44,7 +44,7 @@ LinkSupervisor::LinkSupervisor(LinkState& state, LinkSockets& sockets, ReceiverH
       log_(log),
       clock_(clock),
       wifiQuality_(std::move(wifiQuality)),
-      scripts_(clock, state.Channel) {}
+      scripts_(clock, state.channel) {}
 
 void LinkSupervisor::Start() {
   ticks_.Start(clock_.TickCount());
@@ -54,9 +54,9 @@ void LinkSupervisor::Start() {
 void LinkSupervisor::Stop() {
   ticks_.Stop();
   scripts_.Clear();
-  state_.ConfigSocket.reset();
-  state_.NavSocket.reset();
-  state_.Channel.CmdSocket.reset();
+  state_.configSocket.reset();
+  state_.navSocket.reset();
+  state_.channel.CmdSocket.reset();
 }
 
 std::optional<uint32_t> LinkSupervisor::Service() {
@@ -78,54 +78,54 @@ void LinkSupervisor::SetTickInterval(uint32_t ms) {
 
 void LinkSupervisor::Tick() {
   log_(kLogUdp5556Out, "U5556o : timer event");
-  if (state_.Channel.CmdSocket) {
+  if (state_.channel.CmdSocket) {
     static constexpr const char* kWatchdog = "AT*COMWDG=1\r";
-    state_.Channel.CmdSocket->SendText(kWatchdog);
+    state_.channel.CmdSocket->SendText(kWatchdog);
     log_(kLogUdp5556Out, std::string("U5556o : ") + kWatchdog);
   }
   RefreshWifi();
-  if (TicksSince(clock_.TickCount(), state_.LastNavdataTick) > kTelemetrySilenceMs)
+  if (TicksSince(clock_.TickCount(), state_.lastNavdataTick) > kTelemetrySilenceMs)
     RecreateTelemetryAndCommandSockets();
-  if (state_.ConfigRequestPending) RequestConfiguration();
-  if (state_.SessionStartPending) RunSessionStartup();
+  if (state_.configRequestPending) RequestConfiguration();
+  if (state_.sessionStartPending) RunSessionStartup();
 }
 
 void LinkSupervisor::RefreshWifi() {
   const uint32_t now = clock_.TickCount();
-  if (TicksSince(now, state_.LastWifiRefreshTick) <= kWifiRefreshMs) return;
-  state_.LastWifiRefreshTick = now;
+  if (TicksSince(now, state_.lastWifiRefreshTick) <= kWifiRefreshMs) return;
+  state_.lastWifiRefreshTick = now;
   window_.ShowWifiQuality(wifiQuality_ ? wifiQuality_() : 0);
 }
 
 void LinkSupervisor::RecreateTelemetryAndCommandSockets() {
-  state_.NavSocket.reset();
-  state_.NavSocket = sockets_.CreateNavSocket(handlers_.navdata);
+  state_.navSocket.reset();
+  state_.navSocket = sockets_.CreateNavSocket(handlers_.navdata);
   log_(kLogUdp5554In, "T5554i : socket created and thread started");
-  state_.Channel.CmdSocket.reset();
-  state_.Channel.CmdSocket = sockets_.CreateCmdSocket();
+  state_.channel.CmdSocket.reset();
+  state_.channel.CmdSocket = sockets_.CreateCmdSocket();
   log_(kLogUdp5554In, "T5556o : attempt to create socket");
   SetTickInterval(kTickWaitingForTelemetry);
   scripts_.Clear();  // nothing of the last session goes out under the new numbering
-  state_.ConfigRequestPending = false;
-  state_.SessionStartPending = false;
-  state_.SockInitPending = true;
+  state_.configRequestPending = false;
+  state_.sessionStartPending = false;
+  state_.sockInitPending = true;
   window_.BlankWifiQuality();
-  state_.Channel.CmdSeq = 1;
-  state_.LastVideoCodec = -1;  // the next configuration restarts the video
+  state_.channel.CmdSeq = 1;
+  state_.lastVideoCodec = -1;  // the next configuration restarts the video
 }
 
 void LinkSupervisor::RequestConfiguration() {
-  const bool usable = state_.ConfigSocket && state_.ConfigSocket->Connected() &&
-                      state_.ConfigRequestCount < kRequestsPerConfigSocket;
+  const bool usable = state_.configSocket && state_.configSocket->Connected() &&
+                      state_.configRequestCount < kRequestsPerConfigSocket;
   if (!usable) {
     RecreateConfigSocket("T5559i : socket created and thread started (attempts)");
-    state_.ConfigRequestCount = 0;
+    state_.configRequestCount = 0;
     SetTickInterval(kTickReconnectingConfig);
     return;
   }
-  ++state_.ConfigRequestCount;
+  ++state_.configRequestCount;
   log_(kLogTcp5559Settings, "T5559i : request for tcp packet sent with the following CTRL cmds");
-  state_.ConfigText.Clear();
+  state_.configText.Clear();
   CommandScript request;
   request.AddCommand("AT*CTRL=#,4,0", 10);
   request.AddCommand("AT*CTRL=#,5,0");
@@ -133,30 +133,30 @@ void LinkSupervisor::RequestConfiguration() {
 }
 
 void LinkSupervisor::RecreateConfigSocket(const char* logLine) {
-  state_.ConfigSocket.reset();
-  state_.ConfigSocket = sockets_.CreateConfigSocket(handlers_.config);
+  state_.configSocket.reset();
+  state_.configSocket = sockets_.CreateConfigSocket(handlers_.config);
   log_(kLogTcp5559Settings, logLine);
 }
 
 void LinkSupervisor::RunSessionStartup() {
-  state_.SessionStartPending = false;
+  state_.sessionStartPending = false;
   CommandScript startup = SessionStartupScript();
-  startup.AddAction([this] { state_.ConfigRequestPending = true; });
+  startup.AddAction([this] { state_.configRequestPending = true; });
   scripts_.Run(std::move(startup));
 }
 
 void LinkSupervisor::NavdataArrived() {
-  if (!state_.SockInitPending) return;
+  if (!state_.sockInitPending) return;
   RecreateConfigSocket("T5559i : socket created and thread started (SockInit)");
-  state_.SockInitPending = false;
-  state_.SessionStartPending = true;
-  state_.LastNavdataTick = clock_.TickCount();
+  state_.sockInitPending = false;
+  state_.sessionStartPending = true;
+  state_.lastNavdataTick = clock_.TickCount();
 }
 
 void LinkSupervisor::ConfigTextArrived() {
   SetTickInterval(kTickRunning);
-  state_.ConfigRequestPending = false;
-  state_.ConfigRequestCount = 0;
+  state_.configRequestPending = false;
+  state_.configRequestCount = 0;
 }
 
 }  // namespace ornix

@@ -26,19 +26,19 @@ inline constexpr uint32_t kTickReconnectingConfig = 200;
 
 // Program-wide link state, owned by the window thread.
 struct LinkState {
-  explicit LinkState(DebugLog& log) : Channel(log) {}
+  explicit LinkState(DebugLog& log) : channel(log) {}
 
-  std::unique_ptr<TelemetryReceiver> NavSocket;
-  std::unique_ptr<ConfigReceiver> ConfigSocket;
-  AtChannel Channel;                 // holds `CmdSeq` and `CmdSocket`
-  ConfigTextAccumulator ConfigText;  // the dump being received; emptied before each request
-  uint32_t LastNavdataTick = 0;
-  uint32_t LastWifiRefreshTick = 0;
-  bool SockInitPending = true;
-  bool SessionStartPending = false;
-  bool ConfigRequestPending = false;
-  int32_t ConfigRequestCount = 0;
-  int32_t LastVideoCodec = 0;  // video codec of the last configuration that started the video
+  std::unique_ptr<TelemetryReceiver> navSocket;
+  std::unique_ptr<ConfigReceiver> configSocket;
+  AtChannel channel;                 // holds `CmdSeq` and `CmdSocket`
+  ConfigTextAccumulator configText;  // the dump being received; emptied before each request
+  uint32_t lastNavdataTick = 0;
+  uint32_t lastWifiRefreshTick = 0;
+  bool sockInitPending = true;
+  bool sessionStartPending = false;
+  bool configRequestPending = false;
+  int32_t configRequestCount = 0;
+  int32_t lastVideoCodec = 0;  // video codec of the last configuration that started the video
 };
 
 // What the supervisor needs of the main window.

@@ -155,12 +155,12 @@ NavIndicators NavdataDecoder::Indicators() const {
   };
 
   NavIndicators shown;
-  shown.LInd0 = std::to_string(demo.Battery());
-  shown.LInd1 = label(altitude, 1);
-  shown.LInd2 = label(vx, 1);
-  shown.LInd3 = label(vy, 1);
-  shown.LInd4 = label(compass.heading, 0);
-  shown.LInd5 = std::string(ArrowText(compass.arrow));
+  shown.battery = std::to_string(demo.Battery());
+  shown.altitude = label(altitude, 1);
+  shown.vx = label(vx, 1);
+  shown.vy = label(vy, 1);
+  shown.heading = label(compass.heading, 0);
+  shown.northArrow = std::string(ArrowText(compass.arrow));
   shown.osd.heading = RoundToInt(compass.heading);
   shown.osd.altitude = RoundToInt(altitude);
   shown.osd.vx = RoundToInt(vx);

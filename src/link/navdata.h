@@ -99,14 +99,14 @@ struct OsdFlightData {
   int battery = 0;
 };
 
-// What a decoded datagram changes on the main window: the indicator labels and the overlay.
+// What a decoded datagram changes on the main window: the indicator labels' texts and the overlay.
 struct NavIndicators {
-  std::string LInd0;  // battery
-  std::string LInd1;  // altitude
-  std::string LInd2;  // Vx
-  std::string LInd3;  // Vy
-  std::string LInd4;  // heading, whole degrees
-  std::string LInd5;  // north arrow
+  std::string battery;
+  std::string altitude;
+  std::string vx;
+  std::string vy;
+  std::string heading;  // whole degrees
+  std::string northArrow;
   OsdFlightData osd;
   BatteryAlarm batteryAlarm = BatteryAlarm::None;  // set by the session
 };

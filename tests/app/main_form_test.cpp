@@ -44,7 +44,7 @@ class MainFormTest : public ::testing::Test {
 
   testing::FakeClock clock{5000};
   TypesAndVars vars{clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
 };
 
@@ -89,17 +89,17 @@ TEST_F(MainFormTest, MenuItemsStartAsDesignedAndAQuickSeriesOfActionPressesUnloc
 TEST_F(MainFormTest, TheControlSwitchTogglesItsTwoLineCaptionColourAndStartTick) {
   auto* button = Find<QPushButton>("BFlightEnable");
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_TRUE(vars.ControlEnabled);
+  EXPECT_TRUE(vars.controlEnabled);
   EXPECT_EQ(button->text(), "Stop\rControl");
   EXPECT_EQ(Face("BFlightEnable"), QColor(96, 234, 120));
-  EXPECT_EQ(vars.ControlStartTick, 5000u);
+  EXPECT_EQ(vars.controlStartTick, 5000u);
 
   clock.Advance(700);
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_FALSE(vars.ControlEnabled);
+  EXPECT_FALSE(vars.controlEnabled);
   EXPECT_EQ(button->text(), "Start\rControl");
   EXPECT_EQ(Face("BFlightEnable"), QColor(200, 197, 207));
-  EXPECT_EQ(vars.ControlStartTick, 5000u) << "switching off keeps the start tick";
+  EXPECT_EQ(vars.controlStartTick, 5000u) << "switching off keeps the start tick";
 }
 
 TEST_F(MainFormTest, TheWifiBarShowsTheQualityInSlicesFromRedToLime) {
@@ -122,7 +122,7 @@ TEST_F(MainFormTest, ALowBatteryTurnsTheFigureRedAndBlinksUntilItRecovers) {
   auto* battery = Find<QLabel>("LInd0");
   const QColor green = battery->palette().color(QPalette::WindowText);
   NavIndicators shown;
-  shown.LInd0 = "15";
+  shown.battery = "15";
   shown.batteryAlarm = BatteryAlarm::Low;
   form.ShowIndicators(shown);
   const QColor red(220, 0, 0);
@@ -156,7 +156,7 @@ TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
 
 TEST_F(MainFormTest, TheLoadStepsWindowPartEnablesTheMenusAndStartsTheVideo) {
   const std::string log = std::string("/tmp/ornix-mainform-") + std::to_string(::getpid()) + ".log";
-  ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
+  ASSERT_TRUE(vars.log.Restart(log, kLogTcp5555Video));
   form.StartVideo();
   form.EnableConfigMenus();
   EXPECT_TRUE(Find<QAction>("Settings1")->isEnabled());
@@ -202,7 +202,7 @@ class MainFormWithDroneTest : public ::testing::Test {
   }
   SystemClock clock;
   TypesAndVars vars{clock, NumberFormat{',', ':'}, Drone(), "/tmp"};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   testing::UdpListener telemetry{"127.0.6.20", DroneEndpoints::kNavdataPort};
   testing::UdpListener commands{"127.0.6.20", DroneEndpoints::kCommandPort};
 };
@@ -227,7 +227,7 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
       3000))
       << battery->text().toStdString();
   EXPECT_EQ(form.findChild<QLabel*>("LInd1")->text(), "0,5") << "altitude 534 mm, the user's decimal comma";
-  EXPECT_TRUE(vars.Navdata.State().Flying());
+  EXPECT_TRUE(vars.navdata.State().Flying());
 
   // The same figures again and again: the captions stay as they are and are not repainted.
   testing::PaintCounter batteryPaints(*battery);

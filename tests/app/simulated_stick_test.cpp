@@ -46,8 +46,8 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   SdlJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status(vars);
-  PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, vars.format, status, screenSaver);
-  PosixLinkSockets sockets(vars.Endpoints, WindowThreadDispatcher());
+  PilotInput input(clock, joystick, vars.link.channel, vars.log, vars.format, status, screenSaver);
+  PosixLinkSockets sockets(vars.endpoints, WindowThreadDispatcher());
   TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
   form.AttachPilotInput(input, &joyForm);
@@ -55,11 +55,11 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   input.Device.Settings.OrnAxis[0] = 2;   // gaz from CH3
   input.Device.Settings.BtnKeys[0] = -1;  // take-off and landing on button 1
 
-  const auto altitude = [&] { return vars.Navdata.State().Demo.Altitude(); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().NavState != 0; }, 10000)) << "no telemetry";
+  const auto altitude = [&] { return vars.navdata.State().Demo.Altitude(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().NavState != 0; }, 10000)) << "no telemetry";
   form.BFlightEnableClick();
   stick.SetButton(1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().Flying(); }, 5000)) << "did not take off";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().Flying(); }, 5000)) << "did not take off";
   stick.SetButton(1, false);
   // Take-off ends at its own height; with the stick at rest the drone then holds it.
   int32_t hover = -1;

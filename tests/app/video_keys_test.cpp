@@ -34,7 +34,7 @@ TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
   QTemporaryDir settings;
   testing::FakeClock clock{5000};
   TypesAndVars vars{clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   auto form =
       std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   auto* record = form->findChild<QAction*>("Record1");

@@ -24,7 +24,7 @@ class RecordingWindow : public SessionWindow {
   void ShowWifiQuality(uint32_t) override {}
   void BlankWifiQuality() override {}
   void ShowIndicators(const NavIndicators& shown) override {
-    calls.push_back("indicators " + shown.LInd0 + (shown.batteryAlarm != BatteryAlarm::None ? " low" : ""));
+    calls.push_back("indicators " + shown.battery + (shown.batteryAlarm != BatteryAlarm::None ? " low" : ""));
   }
   void ShowConfigError(const std::string& message) override { calls.push_back("error " + message); }
   void LoadSettingsWindows(const ConfigDump& dump) override {
@@ -84,7 +84,7 @@ class DroneSessionTest : public ::testing::Test {
                             .string();
   DebugLog log{clock, NumberFormat{}};
   LinkState link{log};
-  NavdataDecoder navdata{link.LastNavdataTick, log, NumberFormat{}};
+  NavdataDecoder navdata{link.lastNavdataTick, log, NumberFormat{}};
   ConfigTable config;
   FakeLinkSockets sockets;
   RecordingWindow window;
@@ -154,28 +154,28 @@ TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossi
 
 TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnablesTheMenus) {
   StartLink();
-  ASSERT_TRUE(link.ConfigRequestPending);
+  ASSERT_TRUE(link.configRequestPending);
   const std::string dump = Dump(129);
   sockets.ReceiveConfigChunk(dump.substr(0, 3000));
-  EXPECT_FALSE(link.ConfigRequestPending) << "the first chunk answers the request";
+  EXPECT_FALSE(link.configRequestPending) << "the first chunk answers the request";
   EXPECT_TRUE(window.TakeCalls().empty()) << "3000 characters are not parsed yet";
   sockets.ReceiveConfigChunk(dump.substr(3000));
   const size_t lines = std::count(dump.begin(), dump.end(), '\n');
   EXPECT_EQ(window.TakeCalls(),
             (std::vector<std::string>{"load " + std::to_string(lines), "video", "menus"}));
   EXPECT_EQ(config.altitude_max, 3000);
-  EXPECT_EQ(link.LastVideoCodec, 129);
+  EXPECT_EQ(link.lastVideoCodec, 129);
   EXPECT_NE(LogText().find("T5559i : string received\r\n"), std::string::npos);
 
   // The same codec again: no restart. After telemetry silence the next dump restarts the video.
   session.RequestConfigDump();
-  EXPECT_TRUE(link.ConfigRequestPending);
-  EXPECT_EQ(link.ConfigText.Text(), "");
+  EXPECT_TRUE(link.configRequestPending);
+  EXPECT_EQ(link.configText.Text(), "");
   EXPECT_NE(LogText().find("T5559i : request for tcp packet set\r\n"), std::string::npos);
   ReceiveDump(dump);
   EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"load " + std::to_string(lines), "menus"}));
   Run(2001 + kTickRunning);
-  EXPECT_EQ(link.LastVideoCodec, -1);
+  EXPECT_EQ(link.lastVideoCodec, -1);
   session.RequestConfigDump();
   ReceiveDump(dump);
   EXPECT_EQ(window.TakeCalls(),
@@ -219,7 +219,7 @@ TEST_F(DroneSessionTest, AnEndlessDumpIsBoundedNotedOnceAndKeepsWhatWasParsed) {
   size_t sent = 0;
   for (; sent < 2 * ConfigTextAccumulator::kMaxLength; sent += chunk.size())
     sockets.ReceiveConfigChunk(chunk);
-  EXPECT_LE(link.ConfigText.Text().size(), ConfigTextAccumulator::kMaxLength);
+  EXPECT_LE(link.configText.Text().size(), ConfigTextAccumulator::kMaxLength);
   const std::string log = LogText().substr(logBefore);
   const std::string note = "bytes: the rest is dropped until the next request";
   EXPECT_NE(log.find(note), std::string::npos);

@@ -88,19 +88,19 @@ TEST_F(LinkSupervisorTest, WithoutADroneBothUdpSocketsAreRecreatedOnEveryTick) {
   EXPECT_EQ(sockets.navSockets, 0) << "the first tick comes a running interval after the start";
   Run(1);
   EXPECT_EQ(sockets.navSockets, 1);
-  EXPECT_TRUE(state.Channel.CmdSocket);
+  EXPECT_TRUE(state.channel.CmdSocket);
   EXPECT_EQ(window.wifi, " ") << "the bar is blanked after its refresh in the same tick";
-  EXPECT_TRUE(state.SockInitPending);
-  EXPECT_EQ(state.LastVideoCodec, -1);
+  EXPECT_TRUE(state.sockInitPending);
+  EXPECT_EQ(state.lastVideoCodec, -1);
 
-  state.Channel.SendCmd("AT*FTRIM=#");
-  EXPECT_EQ(state.Channel.CmdSeq, 2u);
+  state.channel.SendCmd("AT*FTRIM=#");
+  EXPECT_EQ(state.channel.CmdSeq, 2u);
   EXPECT_EQ(supervisor.Service(), kTickWaitingForTelemetry);
   Run(kTickWaitingForTelemetry - 1);
   EXPECT_EQ(sockets.navSockets, 1);
   Run(1);
   EXPECT_EQ(sockets.navSockets, 2);
-  EXPECT_EQ(state.Channel.CmdSeq, 1u);
+  EXPECT_EQ(state.channel.CmdSeq, 1u);
 
   const std::string text = LogText();
   EXPECT_NE(text.find("T5554i : socket created and thread started\r\n"), std::string::npos);
@@ -110,23 +110,23 @@ TEST_F(LinkSupervisorTest, WithoutADroneBothUdpSocketsAreRecreatedOnEveryTick) {
 }
 
 TEST_F(LinkSupervisorTest, SilenceAndWifiThresholdsAreStrictlyMoreThan) {
-  state.LastNavdataTick = clock.TickCount() + kTickRunning - 2000;
-  state.LastWifiRefreshTick = clock.TickCount() + kTickRunning - 500;
+  state.lastNavdataTick = clock.TickCount() + kTickRunning - 2000;
+  state.lastWifiRefreshTick = clock.TickCount() + kTickRunning - 500;
   Run(kTickRunning);
   EXPECT_EQ(sockets.navSockets, 0) << "exactly 2000 ms of silence is not silence yet";
   EXPECT_EQ(window.wifi, "unset") << "exactly 500 ms does not refresh";
 
   Run(kTickRunning);
   EXPECT_EQ(sockets.navSockets, 1);
-  EXPECT_EQ(state.LastWifiRefreshTick, clock.TickCount());
+  EXPECT_EQ(state.lastWifiRefreshTick, clock.TickCount());
 }
 
 TEST_F(LinkSupervisorTest, TickArithmeticSurvivesTheCounterWrap) {
   clock.Set(100 - kTickRunning);
   supervisor.Stop();
   supervisor.Start();
-  state.LastNavdataTick = 0xFFFFFF00u;  // 356 ms before the tick, across the wrap
-  state.LastWifiRefreshTick = 100;
+  state.lastNavdataTick = 0xFFFFFF00u;  // 356 ms before the tick, across the wrap
+  state.lastWifiRefreshTick = 100;
   Run(kTickRunning);
   EXPECT_EQ(clock.TickCount(), 100u);
   EXPECT_EQ(sockets.navSockets, 0);
@@ -138,8 +138,8 @@ TEST_F(LinkSupervisorTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheCon
 
   supervisor.NavdataArrived();
   EXPECT_EQ(sockets.configSockets, 1);
-  EXPECT_TRUE(state.SessionStartPending);
-  EXPECT_EQ(state.LastNavdataTick, clock.TickCount());
+  EXPECT_TRUE(state.sessionStartPending);
+  EXPECT_EQ(state.lastNavdataTick, clock.TickCount());
   supervisor.NavdataArrived();
   EXPECT_EQ(sockets.configSockets, 1) << "only the first datagram starts the link";
 
@@ -147,7 +147,7 @@ TEST_F(LinkSupervisorTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheCon
   // thread runs on through them.
   const uint32_t tick = clock.TickCount() + kTickWaitingForTelemetry;
   Run(kTickWaitingForTelemetry + 339);
-  EXPECT_FALSE(state.ConfigRequestPending) << "the start-up has one step to go";
+  EXPECT_FALSE(state.configRequestPending) << "the start-up has one step to go";
   Run(1);
   const std::string ids = ",\"b2989bb7\",\"c2119cb0\",\"d7193eb9\"\r";
   const std::vector<Timed> expected = {
@@ -163,18 +163,18 @@ TEST_F(LinkSupervisorTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheCon
       {340, "AT*CONFIG_IDS=11" + ids + "AT*CTRL=12,5,0\r"},
   };
   EXPECT_EQ(TimedDatagrams(tick), expected);
-  EXPECT_EQ(state.Channel.CmdSeq, 13u);
-  EXPECT_FALSE(state.SessionStartPending);
-  EXPECT_TRUE(state.ConfigRequestPending);
-  state.ConfigText.Append("an older dump");
+  EXPECT_EQ(state.channel.CmdSeq, 13u);
+  EXPECT_FALSE(state.sessionStartPending);
+  EXPECT_TRUE(state.configRequestPending);
+  state.configText.Append("an older dump");
 
   // Once the configuration socket is connected each tick sends one request pair, 10 ms apart.
   sockets.config->connected = true;
   for (int request = 1; request <= 10; ++request) {
     const uint32_t requestTick = tick + request * kTickWaitingForTelemetry;
-    state.LastNavdataTick = clock.TickCount();  // telemetry goes on arriving
+    state.lastNavdataTick = clock.TickCount();  // telemetry goes on arriving
     Run(requestTick + 10 - clock.TickCount());
-    EXPECT_EQ(state.ConfigRequestCount, request);
+    EXPECT_EQ(state.configRequestCount, request);
     const std::vector<Timed> sent = TimedDatagrams(requestTick);
     ASSERT_EQ(sent.size(), 3u);  // the watchdog and a request pair
     EXPECT_EQ(sent[1].atMs, 0u);
@@ -184,28 +184,28 @@ TEST_F(LinkSupervisorTest, FirstTelemetryRunsTheSessionStartupThenRequestsTheCon
       EXPECT_EQ(sent[2].text, "AT*CONFIG_IDS=15" + ids + "AT*CTRL=16,5,0\r");
     }
   }
-  EXPECT_EQ(state.ConfigText.Text(), "") << "each request empties the text of the last dump";
+  EXPECT_EQ(state.configText.Text(), "") << "each request empties the text of the last dump";
 
-  state.LastNavdataTick = clock.TickCount();
+  state.lastNavdataTick = clock.TickCount();
   Run(kTickWaitingForTelemetry - 10);
   EXPECT_EQ(sockets.configSockets, 2) << "an eleventh tick replaces the unanswering socket";
-  EXPECT_EQ(state.ConfigRequestCount, 0);
+  EXPECT_EQ(state.configRequestCount, 0);
   EXPECT_EQ(supervisor.Service(), kTickReconnectingConfig);
   EXPECT_NE(LogText().find("T5559i : socket created and thread started (attempts)"), std::string::npos);
 
   clock.Advance(30);
   supervisor.ConfigTextArrived();
-  EXPECT_FALSE(state.ConfigRequestPending);
+  EXPECT_FALSE(state.configRequestPending);
   EXPECT_EQ(supervisor.Service(), kTickRunning) << "the running interval counts from the answer";
 }
 
 TEST_F(LinkSupervisorTest, ARequestWithoutAConfigurationSocketCreatesOneInstead) {
-  state.LastNavdataTick = clock.TickCount() + kTickRunning;
-  state.ConfigRequestPending = true;
+  state.lastNavdataTick = clock.TickCount() + kTickRunning;
+  state.configRequestPending = true;
   Run(kTickRunning);
   EXPECT_EQ(sockets.configSockets, 1);
   EXPECT_EQ(supervisor.Service(), kTickReconnectingConfig);
-  EXPECT_EQ(state.Channel.CmdSeq, 1u) << "no request is sent on that tick";
+  EXPECT_EQ(state.channel.CmdSeq, 1u) << "no request is sent on that tick";
 }
 
 TEST_F(LinkSupervisorTest, SocketsRecreatedDuringTheStartupDropTheRestOfIt) {
@@ -214,12 +214,12 @@ TEST_F(LinkSupervisorTest, SocketsRecreatedDuringTheStartupDropTheRestOfIt) {
   Run(kTickWaitingForTelemetry + 20);  // the start-up's first pair is out
   Datagrams();
   supervisor.ConfigTextArrived();                    // a chunk brings the ticks to 50 ms
-  state.LastNavdataTick = clock.TickCount() - 2000;  // and the telemetry is silent
+  state.lastNavdataTick = clock.TickCount() - 2000;  // and the telemetry is silent
   Run(400);
   EXPECT_EQ(sockets.navSockets, 2);
   for (const std::string& text : Datagrams()) EXPECT_EQ(text, "AT*COMWDG=1\r");
-  EXPECT_EQ(state.Channel.CmdSeq, 1u);
-  EXPECT_FALSE(state.ConfigRequestPending);
+  EXPECT_EQ(state.channel.CmdSeq, 1u);
+  EXPECT_FALSE(state.configRequestPending);
 }
 
 TEST_F(LinkSupervisorTest, AStoppedSupervisorNeitherTicksNorRestartsOnAnAnswer) {

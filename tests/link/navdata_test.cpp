@@ -90,13 +90,13 @@ TEST_F(NavdataDecoderTest, DecodesACapturedDemoDatagramWhileFlying) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(decoder.State().NavState, 0x0f8004f5u);
   EXPECT_TRUE(decoder.State().Flying());
-  EXPECT_EQ(shown->LInd0, "76");
-  EXPECT_EQ(shown->LInd1, "0.5");   // 534 mm
-  EXPECT_EQ(shown->LInd2, "2.7");   // 268.48
-  EXPECT_EQ(shown->LInd3, "-2.0");  // -195.25
+  EXPECT_EQ(shown->battery, "76");
+  EXPECT_EQ(shown->altitude, "0.5");  // 534 mm
+  EXPECT_EQ(shown->vx, "2.7");        // 268.48
+  EXPECT_EQ(shown->vy, "-2.0");       // -195.25
   // No magnetometer option yet: north straight ahead.
-  EXPECT_EQ(shown->LInd4, "0");
-  EXPECT_EQ(shown->LInd5, "\u2191");
+  EXPECT_EQ(shown->heading, "0");
+  EXPECT_EQ(shown->northArrow, "\u2191");
   EXPECT_EQ(shown->osd.heading, 0);
   EXPECT_EQ(shown->osd.altitude, 1);
   EXPECT_EQ(shown->osd.vx, 3);
@@ -113,13 +113,13 @@ TEST_F(NavdataDecoderTest, DecodesTheHeadingOfACapturedFullDatagram) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(decoder.State().NavState, 0x4f8000d0u);
   EXPECT_FALSE(decoder.State().Flying());
-  EXPECT_EQ(shown->LInd0, "50");
+  EXPECT_EQ(shown->battery, "50");
   EXPECT_FLOAT_EQ(decoder.State().Magneto.M1(), 145.08058f);
   EXPECT_FLOAT_EQ(decoder.State().Magneto.M2(), -84.93736f);
   // 270 - atan(145.08 / -84.94) in degrees = 329.65
-  EXPECT_EQ(shown->LInd4, "330");
+  EXPECT_EQ(shown->heading, "330");
   EXPECT_EQ(shown->osd.heading, 330);
-  EXPECT_EQ(shown->LInd5, "\u2197");
+  EXPECT_EQ(shown->northArrow, "\u2197");
   EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionChecksum);
 }
 
@@ -161,7 +161,7 @@ TEST_F(NavdataDecoderTest, ADatagramOfExactly164BytesIsDecodedAndTheWalkEndsAtOn
   PutU32(d, kBattery, 42);
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd0, "42");
+  EXPECT_EQ(shown->battery, "42");
   EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionDemo);
   EXPECT_EQ(decoder.State().NavOptionSize, 148);
 }
@@ -218,10 +218,10 @@ TEST_F(NavdataDecoderTest, LabelsShowOneDecimalAndTheOverlayRoundsTiesToEven) {
     SCOPED_TRACE(c.altitudeText);
     const auto shown = local.HandleDatagram(d, now);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->LInd1, c.altitudeText);
+    EXPECT_EQ(shown->altitude, c.altitudeText);
     EXPECT_EQ(shown->osd.altitude, c.altitudeOsd);
-    EXPECT_EQ(shown->LInd2, c.vxText);
-    EXPECT_EQ(shown->LInd3, c.vxText);
+    EXPECT_EQ(shown->vx, c.vxText);
+    EXPECT_EQ(shown->vy, c.vxText);
     EXPECT_EQ(shown->osd.vx, c.vxOsd);
     EXPECT_EQ(shown->osd.vy, c.vxOsd);
   }
@@ -232,7 +232,7 @@ TEST_F(NavdataDecoderTest, BatteryIsShownUnsigned) {
   PutU32(d, kBattery, 0xFFFFFFFFu);
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd0, "4294967295");
+  EXPECT_EQ(shown->battery, "4294967295");
   EXPECT_EQ(shown->osd.battery, INT_MAX);
 }
 
@@ -243,8 +243,8 @@ TEST_F(NavdataDecoderTest, ReadsTheMagnetometerOptionAfterOtherOptions) {
   AddOption(d, kNavOptionChecksum, 8, Bytes(4));
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd4, "135");
-  EXPECT_EQ(shown->LInd5, "\u2199");
+  EXPECT_EQ(shown->heading, "135");
+  EXPECT_EQ(shown->northArrow, "\u2199");
 }
 
 // Options after the demo option whose sizes lie: the walk stays inside the datagram (the exact-size
@@ -324,8 +324,8 @@ TEST_F(NavdataDecoderTest, ASecondDemoOptionReplacesOnlyTheBytesItCarries) {
   AddOption(d, kNavOptionDemo, 12, payload);
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd0, "90");
-  EXPECT_EQ(shown->LInd1, "5.0");
+  EXPECT_EQ(shown->battery, "90");
+  EXPECT_EQ(shown->altitude, "5.0");
 }
 
 TEST(CompassHeading, QuadrantsAndTheAxis) {
