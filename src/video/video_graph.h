@@ -79,7 +79,6 @@ class VideoGraph final : public PictureAdjuster {
   DebugLog& log_;
   std::unique_ptr<Retirer> retirer_;
   std::unique_ptr<Pipeline> current_;
-  std::shared_ptr<uint64_t> generation_;
 };
 
 }  // namespace ornix
