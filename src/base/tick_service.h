@@ -17,8 +17,8 @@ class TickService {
   // is needed, or nothing while the service has nothing to do until it is given more.
   virtual std::optional<uint32_t> Service() = 0;
 
-  // Set by whoever wakes the service: called, outside `Service`, when new work needs a tick
-  // sooner than `Service` last said.
+  // Set by whoever wakes the service: called when new work needs a tick sooner than `Service`
+  // last said. A call from inside `Service` changes nothing: its answer comes after.
   std::function<void()> ScheduleChanged;
 
  protected:
