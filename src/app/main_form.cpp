@@ -271,7 +271,7 @@ QWidget* TMainForm::BuildActionPanel(QWidget* parent) {
     BB[j] = new CaptionButton(QString("BB%1_").arg(j), SCPanel3);
     BB[j]->setText(QString::fromUtf8(places[j].caption));
     BB[j]->setGeometry(places[j].geometry);
-    connect(BB[j], &QPushButton::pressed, this, [this, j] { BB0_MouseDown(j); });
+    connect(BB[j], &QPushButton::pressed, this, [this, j] { ActionButtonPressed(j); });
   }
   auto* Label2 = new QLabel("flip", SCPanel3);
   Label2->setObjectName("Label2");
@@ -366,7 +366,7 @@ void TMainForm::BFlightEnableClick() {
   }
 }
 
-void TMainForm::BB0_MouseDown(int) {
+void TMainForm::ActionButtonPressed(int) {
   if (!debugUnlock_.Press(vars_.clock.TickCount())) return;
   Debug1->setVisible(true);
   for (QAction* action : {Settings1, Video1, Display1, CustomCMD1}) action->setEnabled(true);
@@ -432,7 +432,7 @@ void TMainForm::CreateSettingsWindows() {
   FlightSetForm = new TFlightSetForm(
       vars_.config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
   VideoSetForm = new TVideoSetForm(
-      vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->Button1Click(); },
+      vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->RereadClick(); },
       [this](bool enabled) { EnableRecordButton(enabled); }, this);
   CustomCMDForm = new TCustomCMDForm(vars_.format, settingsScripts_,
                                      vars_.settingsFolder + "/default_commands.txt", this);

@@ -53,7 +53,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
 
   // Handlers, named after their controls.
   void BFlightEnableClick();
-  void BB0_MouseDown(int index);
+  void ActionButtonPressed(int index);
   void WMVideoSocket(SocketEvent code);
 
   ServiceTimer* CmdTimer() const { return PeriodicCmdTimer.get(); }

@@ -30,13 +30,13 @@ class TCustomCMDForm : public QWidget {
   // Handlers, named after their controls.
   void LCustomCmdClick();
   void LCustomCmdDblClick();
-  void SCButton1Click();
-  void SCButton2Click();
-  void SCButton3Click();
-  void SCButton4Click();
-  void SCButton5Click();
-  void SCButton6Click();
-  void SCButton7Click();
+  void LoadDefaultClick();
+  void LoadFileClick();
+  void SaveDefaultClick();
+  void SaveFileClick();
+  void SendClick();
+  void AddClick();
+  void DeleteClick();
   void SFloatKeyUp();
   void SIntKeyUp();
 

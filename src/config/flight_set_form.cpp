@@ -80,9 +80,9 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
   connect(Coutdoor, &QCheckBox::clicked, this, &TFlightSetForm::CoutdoorClick);
   connect(Cflight_without_shell, &QCheckBox::clicked, this, &TFlightSetForm::Cflight_without_shellClick);
   connect(BShowAll, &QPushButton::clicked, this, &TFlightSetForm::BShowAllClick);
-  connect(Button1, &QPushButton::clicked, this, &TFlightSetForm::Button1Click);
-  connect(SCButton1, &QPushButton::clicked, this, &TFlightSetForm::SCButton1Click);
-  connect(SCButton2, &QPushButton::clicked, this, &TFlightSetForm::SCButton2Click);
+  connect(Button1, &QPushButton::clicked, this, &TFlightSetForm::RereadClick);
+  connect(SCButton1, &QPushButton::clicked, this, &TFlightSetForm::OkClick);
+  connect(SCButton2, &QPushButton::clicked, this, &TFlightSetForm::CancelClick);
   FormCreate();
 }
 
@@ -148,15 +148,15 @@ void TFlightSetForm::BShowAllClick() {
   setFixedSize(kClientWidth, show ? kHeightWithMemo : Panel1->height());
 }
 
-void TFlightSetForm::Button1Click() {
+void TFlightSetForm::RereadClick() {
   Memo1->clear();
   requestConfigDump_();
 }
 
-void TFlightSetForm::SCButton1Click() {
+void TFlightSetForm::OkClick() {
   scripts_.Run(FlightSettingsScript(table_, format_, [this] { Button1->click(); }));
 }
 
-void TFlightSetForm::SCButton2Click() { close(); }
+void TFlightSetForm::CancelClick() { close(); }
 
 }  // namespace ornix

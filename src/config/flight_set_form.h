@@ -40,9 +40,9 @@ class TFlightSetForm : public QWidget {
   void CoutdoorClick();
   void Cflight_without_shellClick();
   void BShowAllClick();
-  void Button1Click();
-  void SCButton1Click();
-  void SCButton2Click();
+  void RereadClick();
+  void OkClick();
+  void CancelClick();
 
  private:
   void FormCreate();

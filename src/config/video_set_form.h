@@ -46,8 +46,8 @@ class TVideoSetForm : public QWidget {
   void EfpsChange();
   void CUsbClick();
   void CUsbChange();
-  void SCButton1Click();
-  void SCButton2Click();
+  void OkClick();
+  void CancelClick();
 
  private:
   void ShowBitrate(QSlider* trackbar, int32_t& field);
