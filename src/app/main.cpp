@@ -39,7 +39,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       ornix::UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toStdString()));
   ornix::SystemClock clock;
   ornix::DroneEndpoints endpoints;
-  endpoints.Host = options.droneHost;
+  endpoints.host = options.droneHost;
   ornix::TypesAndVars vars(clock, format, endpoints, settings);
   vars.batteryWarningPercent = options.batteryWarningPercent;
   // A replayed flight is already logged: watching it again writes no new log.

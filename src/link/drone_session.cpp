@@ -45,9 +45,9 @@ void DroneSession::OnTelemetryEvent(SocketEvent code) {
   if (!shown) return;
   const NavdataState& state = parts_.navdata.State();
   if (parts_.flightLog) parts_.flightLog->Telemetry(parts_.clock.TickCount(), state);
-  shown->batteryAlarm = batteryWarning_.Update(state.Demo.Battery(), state.NavState);
+  shown->batteryAlarm = batteryWarning_.Update(state.demo.Battery(), state.navState);
   if (batteryWarning_.JustRaised())
-    parts_.log(kLogUdp5554In, "U5554i : battery low, " + std::to_string(state.Demo.Battery()) + " %");
+    parts_.log(kLogUdp5554In, "U5554i : battery low, " + std::to_string(state.demo.Battery()) + " %");
   window_.ShowIndicators(*shown);
 }
 

@@ -57,13 +57,13 @@ struct NavMagneto {
 
 // The drone as the last telemetry described it; all zero until the first datagram.
 struct NavdataState {
-  uint32_t NavState = 0;  // state word; bit 0 set while flying
-  NavDemo Demo;
-  NavMagneto Magneto;
-  uint16_t NavOptionTag = 0;  // frame of the option read last
-  uint16_t NavOptionSize = 0;
+  uint32_t navState = 0;  // state word; bit 0 set while flying
+  NavDemo demo;
+  NavMagneto magneto;
+  uint16_t navOptionTag = 0;  // frame of the option read last
+  uint16_t navOptionSize = 0;
 
-  bool Flying() const { return (NavState & 1u) != 0; }
+  bool Flying() const { return (navState & 1u) != 0; }
 };
 
 // Walks the options that start at `position`, copying the demo and magnetometer options into

@@ -53,7 +53,7 @@ class FlightPadTest : public ::testing::Test {
 
   static DroneEndpoints Loopback() {
     DroneEndpoints endpoints;
-    endpoints.Host = "127.0.10.2";
+    endpoints.host = "127.0.10.2";
     return endpoints;
   }
   CaptionButton* Button(const char* name) { return form.findChild<CaptionButton*>(name); }

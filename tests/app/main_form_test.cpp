@@ -31,7 +31,7 @@ class MainFormTest : public ::testing::Test {
  protected:
   static DroneEndpoints Loopback(const char* host) {
     DroneEndpoints endpoints;
-    endpoints.Host = host;
+    endpoints.host = host;
     return endpoints;
   }
   template <typename T>
@@ -197,7 +197,7 @@ class MainFormWithDroneTest : public ::testing::Test {
  protected:
   static DroneEndpoints Drone() {
     DroneEndpoints endpoints;
-    endpoints.Host = "127.0.6.20";
+    endpoints.host = "127.0.6.20";
     return endpoints;
   }
   SystemClock clock;

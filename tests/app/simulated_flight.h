@@ -53,7 +53,7 @@ class SimulatedFlightTest : public ::testing::Test {
  private:
   static DroneEndpoints DroneAt(const std::string& host) {
     DroneEndpoints endpoints;
-    endpoints.Host = host;
+    endpoints.host = host;
     return endpoints;
   }
 };

@@ -24,7 +24,7 @@ constexpr const char* kSimulator = "127.0.6.40";
 
 DroneEndpoints SimulatorEndpoints() {
   DroneEndpoints endpoints;
-  endpoints.Host = kSimulator;
+  endpoints.host = kSimulator;
   return endpoints;
 }
 
@@ -55,8 +55,8 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   input.Device.Settings.OrnAxis[0] = 2;   // gaz from CH3
   input.Device.Settings.BtnKeys[0] = -1;  // take-off and landing on button 1
 
-  const auto altitude = [&] { return vars.navdata.State().Demo.Altitude(); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().NavState != 0; }, 10000)) << "no telemetry";
+  const auto altitude = [&] { return vars.navdata.State().demo.Altitude(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().navState != 0; }, 10000)) << "no telemetry";
   form.BFlightEnableClick();
   stick.SetButton(1, true);
   ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().Flying(); }, 5000)) << "did not take off";

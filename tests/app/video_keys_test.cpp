@@ -26,7 +26,7 @@ namespace {
 
 DroneEndpoints Loopback() {
   DroneEndpoints endpoints;
-  endpoints.Host = "127.0.6.11";
+  endpoints.host = "127.0.6.11";
   return endpoints;
 }
 

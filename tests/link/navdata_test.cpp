@@ -88,7 +88,7 @@ class NavdataDecoderTest : public ::testing::Test {
 TEST_F(NavdataDecoderTest, DecodesACapturedDemoDatagramWhileFlying) {
   const auto shown = Feed(ReadFixture("navdata-demo-flying.bin"));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(decoder.State().NavState, 0x0f8004f5u);
+  EXPECT_EQ(decoder.State().navState, 0x0f8004f5u);
   EXPECT_TRUE(decoder.State().Flying());
   EXPECT_EQ(shown->battery, "76");
   EXPECT_EQ(shown->altitude, "0.5");  // 534 mm
@@ -103,24 +103,24 @@ TEST_F(NavdataDecoderTest, DecodesACapturedDemoDatagramWhileFlying) {
   EXPECT_EQ(shown->osd.vy, -2);
   EXPECT_EQ(shown->osd.battery, 76);
   // The walk went through option 16 to the checksum option.
-  EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionChecksum);
-  EXPECT_EQ(decoder.State().NavOptionSize, 8);
+  EXPECT_EQ(decoder.State().navOptionTag, kNavOptionChecksum);
+  EXPECT_EQ(decoder.State().navOptionSize, 8);
   EXPECT_EQ(lastNavdataTick, now);
 }
 
 TEST_F(NavdataDecoderTest, DecodesTheHeadingOfACapturedFullDatagram) {
   const auto shown = Feed(ReadFixture("navdata-full-all-options.bin"));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(decoder.State().NavState, 0x4f8000d0u);
+  EXPECT_EQ(decoder.State().navState, 0x4f8000d0u);
   EXPECT_FALSE(decoder.State().Flying());
   EXPECT_EQ(shown->battery, "50");
-  EXPECT_FLOAT_EQ(decoder.State().Magneto.M1(), 145.08058f);
-  EXPECT_FLOAT_EQ(decoder.State().Magneto.M2(), -84.93736f);
+  EXPECT_FLOAT_EQ(decoder.State().magneto.M1(), 145.08058f);
+  EXPECT_FLOAT_EQ(decoder.State().magneto.M2(), -84.93736f);
   // 270 - atan(145.08 / -84.94) in degrees = 329.65
   EXPECT_EQ(shown->heading, "330");
   EXPECT_EQ(shown->osd.heading, 330);
   EXPECT_EQ(shown->northArrow, "\u2197");
-  EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionChecksum);
+  EXPECT_EQ(decoder.State().navOptionTag, kNavOptionChecksum);
 }
 
 TEST_F(NavdataDecoderTest, DecodesAtMostOneDatagramPer100Ms) {
@@ -128,7 +128,7 @@ TEST_F(NavdataDecoderTest, DecodesAtMostOneDatagramPer100Ms) {
   EXPECT_TRUE(decoder.HandleDatagram(d, 1000));
   PutU32(d, 4, 2);
   EXPECT_FALSE(decoder.HandleDatagram(d, 1060));
-  EXPECT_EQ(decoder.State().NavState, 2u) << "the state word is kept from every datagram";
+  EXPECT_EQ(decoder.State().navState, 2u) << "the state word is kept from every datagram";
   EXPECT_EQ(lastNavdataTick, 1000u);
   EXPECT_FALSE(decoder.HandleDatagram(d, 1100)) << "100 ms is not more than 100 ms";
   EXPECT_TRUE(decoder.HandleDatagram(d, 1101));
@@ -151,8 +151,8 @@ TEST_F(NavdataDecoderTest, AShortDatagramChangesNothing) {
   PutU32(shortOne, 4, 9);
   EXPECT_FALSE(Feed(shortOne));
   EXPECT_FALSE(Feed(Bytes{}));
-  EXPECT_EQ(decoder.State().NavState, 7u);
-  EXPECT_EQ(decoder.State().Demo.Battery(), 60u);
+  EXPECT_EQ(decoder.State().navState, 7u);
+  EXPECT_EQ(decoder.State().demo.Battery(), 60u);
   EXPECT_EQ(lastNavdataTick, decodedAt);
 }
 
@@ -162,13 +162,13 @@ TEST_F(NavdataDecoderTest, ADatagramOfExactly164BytesIsDecodedAndTheWalkEndsAtOn
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->battery, "42");
-  EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionDemo);
-  EXPECT_EQ(decoder.State().NavOptionSize, 148);
+  EXPECT_EQ(decoder.State().navOptionTag, kNavOptionDemo);
+  EXPECT_EQ(decoder.State().navOptionSize, 148);
 }
 
 TEST_F(NavdataDecoderTest, AFirstOptionOtherThanDemoOnlyUpdatesTheStateWord) {
   EXPECT_FALSE(Feed(Datagram(0x11, 200, 3)));
-  EXPECT_EQ(decoder.State().NavState, 0x11u);
+  EXPECT_EQ(decoder.State().navState, 0x11u);
   EXPECT_EQ(lastNavdataTick, 0u) << "telemetry without a demo option counts as silence";
 }
 
@@ -294,9 +294,9 @@ TEST_F(NavdataDecoderTest, MalformedOptionsEndTheWalkWithoutReadingPastTheDatagr
     c.build(d);
     d.shrink_to_fit();
     ASSERT_TRUE(Feed(d));
-    EXPECT_EQ(decoder.State().Magneto.M1(), c.expectedM1);
-    EXPECT_EQ(decoder.State().Magneto.M2(), m2);
-    EXPECT_EQ(decoder.State().NavOptionTag, c.lastTag);
+    EXPECT_EQ(decoder.State().magneto.M1(), c.expectedM1);
+    EXPECT_EQ(decoder.State().magneto.M2(), m2);
+    EXPECT_EQ(decoder.State().navOptionTag, c.lastTag);
   }
 }
 
@@ -308,8 +308,8 @@ TEST_F(NavdataDecoderTest, AShortMagnetometerOptionReplacesTheWholeReading) {
   AddOption(d, kNavOptionMagneto, 4 + 30, MagnetoPayload(-3.0f, -4.0f, 30));
   AddOption(d, kNavOptionChecksum, 8, Bytes(4));
   ASSERT_TRUE(Feed(d));
-  const auto& bytes = decoder.State().Magneto.bytes;
-  EXPECT_EQ(decoder.State().Magneto.M1(), -3.0f);
+  const auto& bytes = decoder.State().magneto.bytes;
+  EXPECT_EQ(decoder.State().magneto.M1(), -3.0f);
   EXPECT_EQ(bytes[29], 0xAB);
   EXPECT_EQ(bytes[30], 0) << "no byte of the older reading stays";
   EXPECT_EQ(bytes[70], 0);
