@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "base/tick_service.h"
 #include "base/command_sender.h"
+#include "base/tick_service.h"
 
 namespace ornix {
 

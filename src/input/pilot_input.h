@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/command_sender.h"
 #include "base/debug_log.h"
 #include "base/number_format.h"
 #include "base/periodic_timer.h"
@@ -17,7 +18,6 @@
 #include "input/flight_actions.h"
 #include "input/joystick_device.h"
 #include "input/keep_awake.h"
-#include "base/command_sender.h"
 
 namespace ornix {
 

@@ -14,8 +14,8 @@
 #include <mutex>
 #include <string>
 
-#include "base/window_dispatcher.h"
 #include "base/socket_event.h"
+#include "base/window_dispatcher.h"
 
 namespace ornix {
 
