@@ -26,10 +26,10 @@
 
 #include "app/caption_button.h"
 #include "app/flight_pad.h"
+#include "base/service_timer.h"
 #include "bench_support.h"
 #include "input/desktop_screen_saver.h"
 #include "input/key_hook.h"
-#include "input/pilot_input_timer.h"
 #include "input/sdl_joystick.h"
 #include "link/at_channel.h"
 #include "link/drone_endpoints.h"
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
   input.Device.Settings.AxisKeys[2] = 'A';
   input.Device.Settings.AxisKeys[3] = 'D';
   input.Device.Settings.ReleaseTime = -1;
-  PilotInputTimer timer(input);
+  ServiceTimer timer(input);
   PadWindow pad(input);
   Wire wire;
 

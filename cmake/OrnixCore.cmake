@@ -1,7 +1,8 @@
 # The core holds every rule of the drone link and the pilot's input: plain C++ that builds with no
 # Qt, GStreamer or SDL. ornix_add_core_library declares one core library; ornix_check_core_boundary
 # (called once every library is declared) stops the configuration when a core library links a
-# toolkit, directly or through another library, or one of its files includes a toolkit header.
+# toolkit, directly or through another library, when a file it reaches includes a toolkit header,
+# or when it reaches a header of a folder whose core library it does not link.
 
 function(ornix_add_core_library name)
   add_library(${name} STATIC ${ARGN})
@@ -31,30 +32,65 @@ function(_ornix_link_closure target out)
   set(${out} ${seen} PARENT_SCOPE)
 endfunction()
 
+# What a core library or a unit test must never link, and what a core file must never include.
+set(ORNIX_TOOLKIT_LINK "^(Qt6::|Qt::|PkgConfig::GST|PkgConfig::SDL2|SDL2::)")
+set(ORNIX_TOOLKIT_HEADER "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]+/|gst/|glib|SDL)")
+
+# Every file of the project that the given files reach through `#include "..."`, themselves
+# included, however deep.
+function(_ornix_reached_files out)
+  set(seen "")
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending file)
+    if(file IN_LIST seen OR NOT EXISTS "${file}")
+      continue()
+    endif()
+    list(APPEND seen "${file}")
+    file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*$" "\\1" path "${line}")
+      list(APPEND pending "${PROJECT_SOURCE_DIR}/src/${path}")
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when a core library links a toolkit, or when any file it reaches (its
+# sources, their headers and every project header they include, however deep) includes a toolkit
+# header or lies in a folder none of whose core libraries it links: every dependency is declared.
 function(ornix_check_core_boundary)
   get_property(core GLOBAL PROPERTY ORNIX_CORE_LIBRARIES)
-  set(toolkit_link "^(Qt6::|Qt::|PkgConfig::GST|PkgConfig::SDL2|SDL2::)")
-  set(toolkit_header "#[ \t]*include[ \t]*[<\"](Q[A-Za-z]+|Qt[A-Za-z]+/|gst/|glib|SDL)")
   foreach(library IN LISTS core)
     _ornix_link_closure(${library} closure)
+    set(declared "")
     foreach(link IN LISTS closure)
-      if(link MATCHES "${toolkit_link}")
+      if(link MATCHES "${ORNIX_TOOLKIT_LINK}")
         message(FATAL_ERROR "core library ${library} links ${link}: the core stays free of Qt, GStreamer and SDL")
+      endif()
+      if(link IN_LIST core)
+        get_target_property(folder ${link} SOURCE_DIR)
+        list(APPEND declared "${folder}")
       endif()
     endforeach()
     get_target_property(sources ${library} SOURCES)
     get_target_property(dir ${library} SOURCE_DIR)
+    set(files "")
     foreach(source IN LISTS sources)
       cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}")
       string(REGEX REPLACE "\\.cpp$" ".h" header "${source}")
-      foreach(file IN ITEMS "${source}" "${header}")
-        if(EXISTS "${file}")
-          file(STRINGS "${file}" hits REGEX "${toolkit_header}")
-          if(hits)
-            message(FATAL_ERROR "${file} is in core library ${library} but includes a toolkit header: ${hits}")
-          endif()
-        endif()
-      endforeach()
+      list(APPEND files "${source}" "${header}")
+    endforeach()
+    _ornix_reached_files(reached ${files})
+    foreach(file IN LISTS reached)
+      file(STRINGS "${file}" hits REGEX "${ORNIX_TOOLKIT_HEADER}")
+      if(hits)
+        message(FATAL_ERROR "${file} is reached by core library ${library} but includes a toolkit header: ${hits}")
+      endif()
+      cmake_path(GET file PARENT_PATH folder)
+      if(NOT folder IN_LIST declared)
+        message(FATAL_ERROR "core library ${library} reaches ${file} but links no core library of ${folder}")
+      endif()
     endforeach()
   endforeach()
 endfunction()

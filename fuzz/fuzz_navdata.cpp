@@ -15,7 +15,7 @@ namespace {
 
 void CheckShown(const std::optional<ornix::NavIndicators>& shown) {
   if (!shown) return;
-  Check(!shown->LInd5.empty());
+  Check(!shown->northArrow.empty());
   Check(shown->osd.heading >= 0 && shown->osd.heading <= 360);
 }
 

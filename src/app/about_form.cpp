@@ -44,11 +44,11 @@ TAboutForm::TAboutForm(const QString& guideUrl, QWidget* parent) : QDialog(paren
 }
 
 bool TAboutForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == SCLabel1 && event->type() == QEvent::MouseButtonRelease) SCLabel1Click();
+  if (watched == SCLabel1 && event->type() == QEvent::MouseButtonRelease) GuideLinkClick();
   return QDialog::eventFilter(watched, event);
 }
 
-void TAboutForm::SCLabel1Click() {
+void TAboutForm::GuideLinkClick() {
   // The desktop opens the link with the user's browser; a failure is not reported.
   QDesktopServices::openUrl(QUrl(SCLabel1->text()));
 }

@@ -13,7 +13,7 @@ class TAboutForm : public QDialog {
   // `guideUrl`: the user guide shipped with the program.
   TAboutForm(const QString& guideUrl, QWidget* parent);
 
-  void SCLabel1Click();
+  void GuideLinkClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

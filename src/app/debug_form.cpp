@@ -61,12 +61,12 @@ TDebugForm::TDebugForm(DebugLog& log, QWidget* parent) : QDialog(parent), log_(l
   layout->addWidget(SCCheckGroup1);
   layout->addWidget(SCGroupBox1);
 
-  connect(SCButton1, &QPushButton::clicked, this, &TDebugForm::SCButton1Click);
-  connect(SCButton2, &QPushButton::clicked, this, &TDebugForm::SCButton2Click);
-  connect(SCButton3, &QPushButton::clicked, this, &TDebugForm::SCButton3Click);
+  connect(SCButton1, &QPushButton::clicked, this, &TDebugForm::ChooseFileClick);
+  connect(SCButton2, &QPushButton::clicked, this, &TDebugForm::OkClick);
+  connect(SCButton3, &QPushButton::clicked, this, &TDebugForm::CancelClick);
 }
 
-void TDebugForm::SCButton1Click() {
+void TDebugForm::ChooseFileClick() {
   QFileDialog dialog(this, "Debug log file", QString(), "text file (*.log);;all files (*)");
   dialog.setDefaultSuffix("log");
   dialog.setAcceptMode(QFileDialog::AcceptSave);  // asks before an existing file is overwritten
@@ -87,7 +87,7 @@ void TDebugForm::ChooseFile(const QString& fileName) {
   SCCheckGroup1->setEnabled(true);
 }
 
-void TDebugForm::SCButton2Click() {
+void TDebugForm::OkClick() {
   uint8_t mask = 0;
   for (int i = 0; i < 5; ++i)
     if (checks_[i]->isChecked()) mask |= static_cast<uint8_t>(1u << i);
@@ -100,6 +100,6 @@ void TDebugForm::SCButton2Click() {
   close();
 }
 
-void TDebugForm::SCButton3Click() { close(); }
+void TDebugForm::CancelClick() { close(); }
 
 }  // namespace ornix

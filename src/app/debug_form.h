@@ -18,9 +18,9 @@ class TDebugForm : public QDialog {
  public:
   TDebugForm(DebugLog& log, QWidget* parent);
 
-  void SCButton1Click();  // "...": choose the file
-  void SCButton2Click();  // OK: restart the log
-  void SCButton3Click();  // Cancel
+  void ChooseFileClick();  // "...": choose the file
+  void OkClick();          // OK: restart the log
+  void CancelClick();      // Cancel
 
   // Takes the file name as the file dialog would; tests and the button share it.
   void ChooseFile(const QString& fileName);

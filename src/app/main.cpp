@@ -13,10 +13,10 @@
 #include "app/qt_window_dispatcher.h"
 #include "app/settings_folder.h"
 #include "app/types_and_vars.h"
+#include "base/service_timer.h"
 #include "input/desktop_screen_saver.h"
 #include "input/joy_form.h"
 #include "input/joystick_file.h"
-#include "input/pilot_input_timer.h"
 #include "input/sdl_joystick.h"
 #include "link/network_manager_quality.h"
 #include "link/posix_link_sockets.h"
@@ -38,17 +38,16 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
       options.settingsDir, QCoreApplication::applicationDirPath().toStdString(),
       ornix::UserConfigFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toStdString()));
   ornix::SystemClock clock;
-  ornix::SystemSleeper sleeper;
   ornix::DroneEndpoints endpoints;
-  endpoints.Host = options.droneHost;
-  ornix::TypesAndVars vars(clock, sleeper, format, endpoints, settings);
-  vars.BatteryWarningPercent = options.batteryWarningPercent;
+  endpoints.host = options.droneHost;
+  ornix::TypesAndVars vars(clock, format, endpoints, settings);
+  vars.batteryWarningPercent = options.batteryWarningPercent;
   // A replayed flight is already logged: watching it again writes no new log.
   if (options.replayFile.empty())
-    vars.FlightLogFolder =
+    vars.flightLogFolder =
         ornix::UserDataFolder(std::getenv("XDG_DATA_HOME"), QDir::homePath().toStdString()) +
         "/ornix-flight/flights";
-  if (!options.logFile.empty() && !vars.Log.Restart(options.logFile, options.logChannels)) {
+  if (!options.logFile.empty() && !vars.log.Restart(options.logFile, options.logChannels)) {
     std::fprintf(stderr, "ornix-flight: cannot create log file '%s'\n", options.logFile.c_str());
     return 2;
   }
@@ -74,9 +73,9 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
     std::fprintf(stderr, "ornix-flight: %s\n", error->c_str());  // SDL's own mappings still work
   ornix::DesktopScreenSaver screenSaver;
   ornix::ProgramFlightStatus flightStatus(vars);
-  ornix::PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, format, flightStatus, screenSaver);
+  ornix::PilotInput input(clock, joystick, vars.link.channel, vars.log, format, flightStatus, screenSaver);
 
-  ornix::PosixLinkSockets sockets(vars.Endpoints, ornix::WindowThreadDispatcher());
+  ornix::PosixLinkSockets sockets(vars.endpoints, ornix::WindowThreadDispatcher());
   ornix::TMainForm MainForm(vars, sockets, ornix::MakeWifiReader({}));
   if (options.record) MainForm.Media()->RecordFromVideoStart();
   const std::string joystickFile = settings + "/" + ornix::kDefaultJoystickFile;
@@ -84,7 +83,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
     std::fprintf(stderr, "ornix-flight: %s\n", error->c_str());  // flying with the mouse still works
   ornix::TJoyForm JoyForm(input, joystickFile, format, &MainForm);
   MainForm.AttachPilotInput(input, &JoyForm);
-  ornix::PilotInputTimer inputTimer(input);
+  ornix::ServiceTimer inputTimer(input);
   MainForm.show();
   return app.exec();
 }

@@ -23,7 +23,7 @@
 #include "app/types_and_vars.h"
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
-#include "config/command_script_timer.h"
+#include "base/error_box.h"
 #include "config/custom_cmd_form.h"
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
@@ -78,19 +78,19 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     : QMainWindow(parent),
       vars_(vars),
       dispatcher_(WindowThreadDispatcher()),
-      flightLog_(vars.FlightLogFolder),
-      session_({.link = vars.Link,
-                .navdata = vars.Navdata,
-                .config = vars.Config,
+      flightLog_(vars.flightLogFolder),
+      session_({.link = vars.link,
+                .navdata = vars.navdata,
+                .config = vars.config,
                 .format = vars.format,
-                .log = vars.Log,
+                .log = vars.log,
                 .clock = vars.clock,
-                .sleeper = vars.sleeper,
                 .sockets = sockets,
                 .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
-                .batteryWarningPercent = vars.BatteryWarningPercent,
+                .batteryWarningPercent = vars.batteryWarningPercent,
                 .flightLog = &flightLog_},
-               *this) {
+               *this),
+      settingsScripts_(vars.clock, vars.link.channel) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
   resize(780, 490);
@@ -106,7 +106,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   VideoWindow1 = new TVideoWindow(central);
   VideoWindow1->setObjectName("VideoWindow1");
   column->addWidget(VideoWindow1, 1);
-  videoGraph_ = std::make_unique<VideoGraph>(*VideoWindow1, vars_.Log);
+  videoGraph_ = std::make_unique<VideoGraph>(*VideoWindow1, vars_.log);
 
   auto* SCPanel1 = new QWidget(central);
   SCPanel1->setObjectName("SCPanel1");
@@ -128,10 +128,6 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   setCentralWidget(central);
 
   BuildMenu();
-  PeriodicCmdTimer = new QTimer(this);
-  PeriodicCmdTimer->setObjectName("PeriodicCmdTimer");
-  PeriodicCmdTimer->setInterval(kTickRunning);
-  connect(PeriodicCmdTimer, &QTimer::timeout, this, &TMainForm::PeriodicCmdTimerTimer);
   VideoStatsTimer = new QTimer(this);
   VideoStatsTimer->setInterval(1000);
   connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
@@ -143,18 +139,18 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(BFlightEnable, &QPushButton::clicked, this, &TMainForm::BFlightEnableClick);
 
   CreateSettingsWindows();
-  DebugForm = new TDebugForm(vars_.Log, this);
+  DebugForm = new TDebugForm(vars_.log, this);
   AboutForm = new TAboutForm(UserGuideUrl(QCoreApplication::applicationDirPath()), this);
   connect(Debug1, &QAction::triggered, DebugForm, &QWidget::show);
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
   FlightPlotForm = new TFlightPlotForm(flightLog_, this);
   connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
   DisplayForm = new TDisplayForm(
-      *videoGraph_, *VideoWindow1, [this] { return vars_.ControlEnabled; },
-      vars_.SettingsFolder + "/onscreendisp.ini",
+      *videoGraph_, *VideoWindow1, [this] { return vars_.controlEnabled; },
+      vars_.settingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
-  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.Log,
+  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.log,
                              [this](const QString& message) { ShowError("Video", message); });
   Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
@@ -277,7 +273,7 @@ QWidget* TMainForm::BuildActionPanel(QWidget* parent) {
     BB[j] = new CaptionButton(QString("BB%1_").arg(j), SCPanel3);
     BB[j]->setText(QString::fromUtf8(places[j].caption));
     BB[j]->setGeometry(places[j].geometry);
-    connect(BB[j], &QPushButton::pressed, this, [this, j] { BB0_MouseDown(j); });
+    connect(BB[j], &QPushButton::pressed, this, [this, j] { ActionButtonPressed(j); });
   }
   auto* Label2 = new QLabel("flip", SCPanel3);
   Label2->setObjectName("Label2");
@@ -343,15 +339,15 @@ void TMainForm::FormCreate(std::unique_ptr<SignalQualityReader> wifiReader) {
   BB[0]->setText("takeoff\r/ land");
   LayOutPad(2);
   session_.Start();
-  vars_.ControlEnabled = false;
+  vars_.controlEnabled = false;
   BFlightEnable->setText("Start Control");
   BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
-  PeriodicCmdTimer->start();
+  PeriodicCmdTimer = std::make_unique<ServiceTimer>(session_.Ticks());
   wifiCheck_ = std::make_unique<TMyWIFICheck>(std::move(wifiReader));
 }
 
 void TMainForm::FormDestroy() {
-  PeriodicCmdTimer->stop();
+  PeriodicCmdTimer->Stop();
   session_.Stop();
 }
 
@@ -360,33 +356,23 @@ void TMainForm::closeEvent(QCloseEvent* event) {
   QMainWindow::closeEvent(event);
 }
 
-void TMainForm::PeriodicCmdTimerTimer() { session_.PeriodicCmdTimerTimer(); }
-
 void TMainForm::BFlightEnableClick() {
-  vars_.ControlEnabled = !vars_.ControlEnabled;
-  if (!vars_.ControlEnabled) {
+  vars_.controlEnabled = !vars_.controlEnabled;
+  if (!vars_.controlEnabled) {
     BFlightEnable->setText("Start\rControl");
     BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
   } else {
     BFlightEnable->setText("Stop\rControl");
     BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOn));
-    vars_.ControlStartTick = vars_.clock.TickCount();
+    vars_.controlStartTick = vars_.clock.TickCount();
   }
 }
 
-void TMainForm::BB0_MouseDown(int) {
+void TMainForm::ActionButtonPressed(int) {
   if (!debugUnlock_.Press(vars_.clock.TickCount())) return;
   Debug1->setVisible(true);
   for (QAction* action : {Settings1, Video1, Display1, CustomCMD1}) action->setEnabled(true);
 }
-
-void TMainForm::SendCmd(std::string_view commandTemplate) { vars_.Link.Channel.SendCmd(commandTemplate); }
-
-void TMainForm::SendConfigCmd(std::string_view commandTemplate) {
-  vars_.Link.Channel.SendConfigCmd(commandTemplate);
-}
-
-void TMainForm::SetCmdTimerInterval(uint32_t ms) { PeriodicCmdTimer->setInterval(static_cast<int>(ms)); }
 
 void TMainForm::ShowWifiQuality(uint32_t quality) {
   BarWIFI->setValue(static_cast<int>(std::min<uint32_t>(quality, 100)));
@@ -399,8 +385,8 @@ void TMainForm::BlankWifiQuality() {
 }
 
 void TMainForm::ShowIndicators(const NavIndicators& shown) {
-  const std::string* texts[] = {&shown.LInd0, &shown.LInd1, &shown.LInd2,
-                                &shown.LInd3, &shown.LInd4, &shown.LInd5};
+  const std::string* texts[] = {&shown.battery, &shown.altitude, &shown.vx,
+                                &shown.vy,      &shown.heading,  &shown.northArrow};
   for (int i = 0; i < 6; ++i) {
     // Repainted at once when the caption changes; telemetry mostly repeats the figures.
     const QString text = QString::fromStdString(*texts[i]);
@@ -410,14 +396,14 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   }
   ShowBatteryAlarm(shown.batteryAlarm);
   const OsdFlightData& osd = shown.osd;
-  const uint32_t flightTimeMs = vars_.clock.TickCount() - vars_.ControlStartTick;
+  const uint32_t flightTimeMs = vars_.clock.TickCount() - vars_.controlStartTick;
   if (DisplayForm->OsdVisible)
     DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
                          flightTimeMs);
   if (Media_->Recording())
     Media_->ShowFlightData(
         FlightSubtitleText(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
-                           vars_.ControlEnabled ? std::optional(flightTimeMs) : std::nullopt,
+                           vars_.controlEnabled ? std::optional(flightTimeMs) : std::nullopt,
                            shown.batteryAlarm != BatteryAlarm::None));
 }
 
@@ -449,14 +435,14 @@ void TMainForm::ShowConfigError(const std::string& message) {
 }
 
 void TMainForm::CreateSettingsWindows() {
-  SettingsScripts = new CommandScriptTimer(vars_.clock, vars_.Link.Channel, this);
+  settingsScriptTimer_ = std::make_unique<ServiceTimer>(settingsScripts_);
   FlightSetForm = new TFlightSetForm(
-      vars_.Config, vars_.format, *SettingsScripts, [this] { session_.RequestConfigDump(); }, this);
+      vars_.config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
   VideoSetForm = new TVideoSetForm(
-      vars_.Config, vars_.format, *SettingsScripts, [this] { FlightSetForm->Button1Click(); },
+      vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->RereadClick(); },
       [this](bool enabled) { EnableRecordButton(enabled); }, this);
-  CustomCMDForm = new TCustomCMDForm(vars_.format, *SettingsScripts,
-                                     vars_.SettingsFolder + "/default_commands.txt", this);
+  CustomCMDForm = new TCustomCMDForm(vars_.format, settingsScripts_,
+                                     vars_.settingsFolder + "/default_commands.txt", this);
   const std::pair<QAction*, QWidget*> opens[] = {
       {Settings1, FlightSetForm}, {Video1, VideoSetForm}, {CustomCMD1, CustomCMDForm}};
   for (const auto& [item, window] : opens)
@@ -471,7 +457,7 @@ void TMainForm::LoadSettingsWindows(const ConfigDump& dump) {
 }
 
 std::string TMainForm::MediaBindingsFile() const {
-  return vars_.SettingsFolder + "/" + std::string(kMediaBindingsFile);
+  return vars_.settingsFolder + "/" + std::string(kMediaBindingsFile);
 }
 
 void TMainForm::SaveMediaBindings(const MediaBindings& bindings) {
@@ -494,7 +480,7 @@ void TMainForm::EnableRecordButton(bool enabled) {
 }
 
 void TMainForm::StartVideo() {
-  const std::string error = videoGraph_->BStartVideo(vars_.Endpoints.VideoAddress(), dispatcher_,
+  const std::string error = videoGraph_->BStartVideo(vars_.endpoints.VideoAddress(), dispatcher_,
                                                      [this](SocketEvent code) { WMVideoSocket(code); });
   if (!error.empty()) ShowError("Error", QString::fromStdString(error));
 }
@@ -515,22 +501,10 @@ void TMainForm::WMVideoSocket(SocketEvent code) {
 }
 
 void TMainForm::ShowError(const QString& title, const QString& message) {
-  // A drone that keeps sending the same bad value, session after session, must not bury the
-  // window under copies: the one still open comes to the front instead.
-  for (QMessageBox* open : findChildren<QMessageBox*>(Qt::FindDirectChildrenOnly)) {
-    if (open->isVisible() && open->windowTitle() == title && open->text() == message) {
-      open->raise();
-      return;
-    }
-  }
-  // Not modal: the link and the video keep running while the pilot reads it.
-  auto* box = new QMessageBox(QMessageBox::Critical, title, message, QMessageBox::Ok, this);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
   // A pilot at the controls keeps the keyboard: a box taking it would swallow the release of a
   // held key and the next press of every flight key.
-  box->setAttribute(Qt::WA_ShowWithoutActivating, vars_.ControlEnabled);
-  box->show();
+  ShowErrorBox(this, title, message,
+               vars_.controlEnabled ? ErrorBoxFocus::LeaveKeyboard : ErrorBoxFocus::Take);
 }
 
 }  // namespace ornix

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/debug_unlock.h"
+#include "base/service_timer.h"
+#include "config/command_script.h"
 #include "input/media_bindings.h"
 #include "link/drone_session.h"
 #include "link/wifi_quality.h"
@@ -32,7 +34,6 @@ class TDisplayForm;
 class TFlightSetForm;
 class TVideoSetForm;
 class TCustomCMDForm;
-class CommandScriptTimer;
 class TVideoWindow;
 class MediaControls;
 class VideoGraph;
@@ -53,24 +54,17 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void AttachPilotInput(PilotInput& input, TJoyForm* joyForm);
 
   // Handlers, named after their controls.
-  void PeriodicCmdTimerTimer();
   void BFlightEnableClick();
-  void BB0_MouseDown(int index);
+  void ActionButtonPressed(int index);
   void WMVideoSocket(SocketEvent code);
 
-  // The two send operations every window uses.
-  void SendCmd(std::string_view commandTemplate);
-  void SendConfigCmd(std::string_view commandTemplate);
-
-  DroneSession& Session() { return session_; }
-  QTimer* CmdTimer() const { return PeriodicCmdTimer; }
+  ServiceTimer* CmdTimer() const { return PeriodicCmdTimer.get(); }
   TDisplayForm* Display() const { return DisplayForm; }
   MediaControls* Media() const { return Media_; }
   // The log of the flight in progress; empty before the drone first answers.
   const std::string& FlightLogPath() const { return flightLog_.Path(); }
 
   // SessionWindow
-  void SetCmdTimerInterval(uint32_t ms) override;
   void ShowWifiQuality(uint32_t quality) override;
   void BlankWifiQuality() override;
   void ShowIndicators(const NavIndicators& shown) override;
@@ -110,9 +104,12 @@ class TMainForm : public QMainWindow, public SessionWindow {
   FlightLog flightLog_;
   DroneSession session_;
   DebugUnlock debugUnlock_;
+  CommandScriptRunner settingsScripts_;  // the settings windows' command sequences, one at a time
   PilotInput* pilotInput_ = nullptr;
 
-  QTimer* PeriodicCmdTimer;
+  // Declared after what they wake, so they stop first.
+  std::unique_ptr<ServiceTimer> PeriodicCmdTimer;  // the session's ticks
+  std::unique_ptr<ServiceTimer> settingsScriptTimer_;
   QTimer* VideoStatsTimer;    // the video statistics line, once a second while video runs
   QTimer* BatteryBlinkTimer;  // runs while the battery is low
   TVideoWindow* VideoWindow1;
@@ -140,9 +137,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TFlightPlotForm* FlightPlotForm;
   TMediaKeysForm* MediaKeysForm;
   TDisplayForm* DisplayForm;
-  MediaControls* Media_;                // recording, snapshots, full screen
-  QAction* VideoKeys1;                  // opens MediaKeysForm
-  CommandScriptTimer* SettingsScripts;  // the settings windows' command sequences, one at a time
+  MediaControls* Media_;  // recording, snapshots, full screen
+  QAction* VideoKeys1;    // opens MediaKeysForm
   TFlightSetForm* FlightSetForm;
   TVideoSetForm* VideoSetForm;
   TCustomCMDForm* CustomCMDForm;

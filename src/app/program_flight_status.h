@@ -9,8 +9,8 @@ namespace ornix {
 class ProgramFlightStatus final : public FlightStatus {
  public:
   explicit ProgramFlightStatus(const TypesAndVars& vars) : vars_(vars) {}
-  bool ControlEnabled() const override { return vars_.ControlEnabled; }
-  bool Flying() const override { return vars_.Navdata.State().Flying(); }
+  bool ControlEnabled() const override { return vars_.controlEnabled; }
+  bool Flying() const override { return vars_.navdata.State().Flying(); }
 
  private:
   const TypesAndVars& vars_;

@@ -15,31 +15,28 @@
 namespace ornix {
 
 struct TypesAndVars {
-  TypesAndVars(const Clock& clock, Sleeper& sleeper, NumberFormat format, DroneEndpoints endpoints,
-               std::string settingsFolder)
+  TypesAndVars(const Clock& clock, NumberFormat format, DroneEndpoints endpoints, std::string settingsFolder)
       : clock(clock),
-        sleeper(sleeper),
         format(format),
-        Log(clock, format),
-        Endpoints(std::move(endpoints)),
-        SettingsFolder(std::move(settingsFolder)),
-        Link(Log),
-        Navdata(Link.LastNavdataTick, Log, format) {}
+        log(clock, format),
+        endpoints(std::move(endpoints)),
+        settingsFolder(std::move(settingsFolder)),
+        link(log),
+        navdata(link.lastNavdataTick, log, format) {}
 
   const Clock& clock;
-  Sleeper& sleeper;
   const NumberFormat format;
-  DebugLog Log;
-  const DroneEndpoints Endpoints;
-  const std::string SettingsFolder;
+  DebugLog log;
+  const DroneEndpoints endpoints;
+  const std::string settingsFolder;
 
-  LinkState Link;                 // sockets, command channel, configuration text and request flags
-  NavdataDecoder Navdata;         // the drone state, from telemetry
-  ConfigTable Config;             // the drone's configuration as last read
-  bool ControlEnabled = false;    // the START / Stop Control switch
-  uint32_t ControlStartTick = 0;  // when control was last switched on
-  uint32_t BatteryWarningPercent = kBatteryWarningDefaultPercent;
-  std::string FlightLogFolder;  // where each flight's log goes; empty for none
+  LinkState link;                 // sockets, command channel, configuration text and request flags
+  NavdataDecoder navdata;         // the drone state, from telemetry
+  ConfigTable config;             // the drone's configuration as last read
+  bool controlEnabled = false;    // the START / Stop Control switch
+  uint32_t controlStartTick = 0;  // when control was last switched on
+  uint32_t batteryWarningPercent = kBatteryWarningDefaultPercent;
+  std::string flightLogFolder;  // where each flight's log goes; empty for none
 };
 
 }  // namespace ornix

@@ -1,8 +1,6 @@
 #include "base/clock.h"
 
-#include <chrono>
 #include <ctime>
-#include <thread>
 
 namespace ornix {
 
@@ -20,7 +18,5 @@ TimeOfDay SystemClock::LocalTimeOfDay() const {
   localtime_r(&ts.tv_sec, &local);
   return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
 }
-
-void SystemSleeper::Sleep(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace ornix

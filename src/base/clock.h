@@ -21,12 +21,6 @@ class Clock {
   virtual TimeOfDay LocalTimeOfDay() const = 0;
 };
 
-class Sleeper {
- public:
-  virtual ~Sleeper() = default;
-  virtual void Sleep(uint32_t ms) = 0;
-};
-
 // Milliseconds elapsed from `since` to `now`, surviving the counter's wrap.
 inline uint32_t TicksSince(uint32_t now, uint32_t since) { return now - since; }
 
@@ -34,11 +28,6 @@ class SystemClock final : public Clock {
  public:
   uint32_t TickCount() const override;
   TimeOfDay LocalTimeOfDay() const override;
-};
-
-class SystemSleeper final : public Sleeper {
- public:
-  void Sleep(uint32_t ms) override;
 };
 
 }  // namespace ornix

@@ -1,6 +1,6 @@
 #pragma once
 // A command sequence that keeps its gaps on the wire without blocking the window thread: the
-// commands go out from ticks of a timer, each once the gap after the previous one has passed.
+// commands go out from ticks of the clock, each once the gap after the previous one has passed.
 
 #include <cstdint>
 #include <deque>
@@ -10,14 +10,19 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "link/command_sender.h"
+#include "base/command_sender.h"
+#include "base/tick_service.h"
 
 namespace ornix {
 
-// One step: a command for the configuration send, or an action (such as asking for a fresh
-// dump), then a gap before the next step.
+// Which of the two sends of `CommandSender` a command goes through.
+enum class SendKind { Config, Plain };
+
+// One step: a command, an action (such as asking for a fresh dump) or nothing but a wait, then a
+// gap before the next step.
 struct ScriptStep {
-  std::string command;
+  std::string command;  // none for an action or a wait
+  SendKind kind = SendKind::Config;
   std::function<void()> action;  // run instead of a send when set
   uint32_t gapAfterMs = 0;
 };
@@ -25,25 +30,33 @@ struct ScriptStep {
 struct CommandScript {
   std::vector<ScriptStep> steps;
 
+  // A command for the configuration send.
   void AddCommand(std::string command, uint32_t gapAfterMs = 0);
+  void AddPlainCommand(std::string command, uint32_t gapAfterMs = 0);
   void AddAction(std::function<void()> action);
+  void AddWait(uint32_t ms);
 };
 
 // Runs scripts one after the other, in the order they were given: a script given while another
 // runs waits for it, so two sequences never interleave their commands.
-class CommandScriptRunner {
+class CommandScriptRunner final : public TickService {
  public:
   CommandScriptRunner(const Clock& clock, CommandSender& sender) : clock_(clock), sender_(sender) {}
 
+  // Starts the script at the next tick when nothing runs, otherwise after the scripts before it.
   void Run(CommandScript script);
+  // Drops every step not yet carried out.
+  void Clear() { pending_.clear(); }
 
   // Carries out every step that is due. Returns the milliseconds until the next step is due, or
   // nothing once every script has run.
-  std::optional<uint32_t> Tick();
+  std::optional<uint32_t> Service() override;
 
   bool Busy() const { return !pending_.empty(); }
 
  private:
+  void Send(const ScriptStep& step);
+
   const Clock& clock_;
   CommandSender& sender_;
   std::deque<ScriptStep> pending_;

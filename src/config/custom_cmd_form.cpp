@@ -12,7 +12,8 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
-#include "config/command_script_timer.h"
+#include "base/error_box.h"
+#include "config/command_script.h"
 #include "config/custom_commands.h"
 #include "config/settings_window.h"
 
@@ -27,7 +28,7 @@ std::string ToLocal(const QString& text) { return text.toLocal8Bit().toStdString
 
 }  // namespace
 
-TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptTimer& scripts,
+TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptRunner& scripts,
                                std::string defaultFile, QWidget* parent)
     : QWidget(parent, Qt::Window), format_(format), scripts_(scripts), defaultFile_(std::move(defaultFile)) {
   setObjectName("CustomCMDForm");
@@ -78,13 +79,13 @@ TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptTimer& s
 
   connect(LCustomCmd, &QListWidget::itemClicked, this, &TCustomCMDForm::LCustomCmdClick);
   connect(LCustomCmd, &QListWidget::itemDoubleClicked, this, &TCustomCMDForm::LCustomCmdDblClick);
-  connect(SCButton1, &QPushButton::clicked, this, &TCustomCMDForm::SCButton1Click);
-  connect(SCButton2, &QPushButton::clicked, this, &TCustomCMDForm::SCButton2Click);
-  connect(SCButton3, &QPushButton::clicked, this, &TCustomCMDForm::SCButton3Click);
-  connect(SCButton4, &QPushButton::clicked, this, &TCustomCMDForm::SCButton4Click);
-  connect(SCButton5, &QPushButton::clicked, this, &TCustomCMDForm::SCButton5Click);
-  connect(SCButton6, &QPushButton::clicked, this, &TCustomCMDForm::SCButton6Click);
-  connect(SCButton7, &QPushButton::clicked, this, &TCustomCMDForm::SCButton7Click);
+  connect(SCButton1, &QPushButton::clicked, this, &TCustomCMDForm::LoadDefaultClick);
+  connect(SCButton2, &QPushButton::clicked, this, &TCustomCMDForm::LoadFileClick);
+  connect(SCButton3, &QPushButton::clicked, this, &TCustomCMDForm::SaveDefaultClick);
+  connect(SCButton4, &QPushButton::clicked, this, &TCustomCMDForm::SaveFileClick);
+  connect(SCButton5, &QPushButton::clicked, this, &TCustomCMDForm::SendClick);
+  connect(SCButton6, &QPushButton::clicked, this, &TCustomCMDForm::AddClick);
+  connect(SCButton7, &QPushButton::clicked, this, &TCustomCMDForm::DeleteClick);
   SFloat->installEventFilter(this);
   SInt->installEventFilter(this);
   FormCreate();
@@ -117,34 +118,34 @@ void TCustomCMDForm::LCustomCmdDblClick() {
   SCButton5->click();
 }
 
-void TCustomCMDForm::SCButton5Click() {
+void TCustomCMDForm::SendClick() {
   CommandScript script;
   script.AddCommand(ToLocal(EToSend->text()));
   scripts_.Run(std::move(script));
 }
 
-void TCustomCMDForm::SCButton6Click() { LCustomCmd->addItem(EToSend->text()); }
+void TCustomCMDForm::AddClick() { LCustomCmd->addItem(EToSend->text()); }
 
-void TCustomCMDForm::SCButton7Click() {
+void TCustomCMDForm::DeleteClick() {
   QListWidgetItem* selected = LCustomCmd->currentItem();
   if (selected && selected->isSelected()) delete LCustomCmd->takeItem(LCustomCmd->row(selected));
 }
 
-void TCustomCMDForm::SCButton1Click() {
+void TCustomCMDForm::LoadDefaultClick() {
   std::error_code ignored;
   if (std::filesystem::exists(defaultFile_, ignored)) LoadList(defaultFile_);
 }
 
-void TCustomCMDForm::SCButton2Click() {
+void TCustomCMDForm::LoadFileClick() {
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
     LoadList(OpenDialog1->selectedFiles().first().toStdString());
 }
 
-void TCustomCMDForm::SCButton3Click() { SaveList(defaultFile_); }
+void TCustomCMDForm::SaveDefaultClick() { SaveList(defaultFile_); }
 
-void TCustomCMDForm::SCButton4Click() {
+void TCustomCMDForm::SaveFileClick() {
   OpenDialog1->setFileMode(QFileDialog::AnyFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptSave);
   if (OpenDialog1->exec() == QDialog::Accepted && !OpenDialog1->selectedFiles().isEmpty())
@@ -164,12 +165,7 @@ void TCustomCMDForm::SaveList(const std::string& path) {
 }
 
 void TCustomCMDForm::ReportFileError(const std::string& message) {
-  auto* box =
-      new QMessageBox(QMessageBox::Critical, "Custom commands", FromLocal(message), QMessageBox::Ok, this);
-  box->setObjectName("FileError");
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
+  ShowErrorBox(this, "Custom commands", FromLocal(message))->setObjectName("FileError");
 }
 
 void TCustomCMDForm::SFloatKeyUp() {

@@ -15,14 +15,14 @@ class QPushButton;
 
 namespace ornix {
 
-class CommandScriptTimer;
+class CommandScriptRunner;
 
 class TCustomCMDForm : public QWidget {
   Q_OBJECT
  public:
   // `defaultFile` is the list loaded at creation and by "load"; commands go out through `scripts`,
   // after any settings sequence that is running.
-  TCustomCMDForm(const NumberFormat& format, CommandScriptTimer& scripts, std::string defaultFile,
+  TCustomCMDForm(const NumberFormat& format, CommandScriptRunner& scripts, std::string defaultFile,
                  QWidget* parent = nullptr);
 
   std::vector<std::string> Items() const;
@@ -30,13 +30,13 @@ class TCustomCMDForm : public QWidget {
   // Handlers, named after their controls.
   void LCustomCmdClick();
   void LCustomCmdDblClick();
-  void SCButton1Click();
-  void SCButton2Click();
-  void SCButton3Click();
-  void SCButton4Click();
-  void SCButton5Click();
-  void SCButton6Click();
-  void SCButton7Click();
+  void LoadDefaultClick();
+  void LoadFileClick();
+  void SaveDefaultClick();
+  void SaveFileClick();
+  void SendClick();
+  void AddClick();
+  void DeleteClick();
   void SFloatKeyUp();
   void SIntKeyUp();
 
@@ -51,7 +51,7 @@ class TCustomCMDForm : public QWidget {
   void ReportFileError(const std::string& message);
 
   const NumberFormat format_;
-  CommandScriptTimer& scripts_;
+  CommandScriptRunner& scripts_;
   const std::string defaultFile_;
 
   QListWidget* LCustomCmd;

@@ -8,7 +8,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
-#include "config/command_script_timer.h"
+#include "config/command_script.h"
 #include "config/flight_settings.h"
 #include "config/settings_window.h"
 #include "config/trackbar_scale.h"
@@ -29,7 +29,7 @@ QString NameOf(std::string_view name) {
 
 }  // namespace
 
-TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptRunner& scripts,
                                std::function<void()> requestConfigDump, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       table_(table),
@@ -80,9 +80,9 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
   connect(Coutdoor, &QCheckBox::clicked, this, &TFlightSetForm::CoutdoorClick);
   connect(Cflight_without_shell, &QCheckBox::clicked, this, &TFlightSetForm::Cflight_without_shellClick);
   connect(BShowAll, &QPushButton::clicked, this, &TFlightSetForm::BShowAllClick);
-  connect(Button1, &QPushButton::clicked, this, &TFlightSetForm::Button1Click);
-  connect(SCButton1, &QPushButton::clicked, this, &TFlightSetForm::SCButton1Click);
-  connect(SCButton2, &QPushButton::clicked, this, &TFlightSetForm::SCButton2Click);
+  connect(Button1, &QPushButton::clicked, this, &TFlightSetForm::RereadClick);
+  connect(SCButton1, &QPushButton::clicked, this, &TFlightSetForm::OkClick);
+  connect(SCButton2, &QPushButton::clicked, this, &TFlightSetForm::CancelClick);
   FormCreate();
 }
 
@@ -150,15 +150,15 @@ void TFlightSetForm::BShowAllClick() {
   setFixedSize(kClientWidth, show ? kHeightWithMemo : Panel1->height());
 }
 
-void TFlightSetForm::Button1Click() {
+void TFlightSetForm::RereadClick() {
   Memo1->clear();
   requestConfigDump_();
 }
 
-void TFlightSetForm::SCButton1Click() {
+void TFlightSetForm::OkClick() {
   scripts_.Run(FlightSettingsScript(table_, format_, [this] { Button1->click(); }));
 }
 
-void TFlightSetForm::SCButton2Click() { close(); }
+void TFlightSetForm::CancelClick() { close(); }
 
 }  // namespace ornix

@@ -17,13 +17,13 @@ class QSlider;
 
 namespace ornix {
 
-class CommandScriptTimer;
+class CommandScriptRunner;
 
 class TFlightSetForm : public QWidget {
   Q_OBJECT
  public:
   // `requestConfigDump` asks the drone for its whole configuration again.
-  TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+  TFlightSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptRunner& scripts,
                  std::function<void()> requestConfigDump, QWidget* parent = nullptr);
 
   // The load step: the dump's lines into Memo1; then the trackbars and the check boxes from the
@@ -40,9 +40,9 @@ class TFlightSetForm : public QWidget {
   void CoutdoorClick();
   void Cflight_without_shellClick();
   void BShowAllClick();
-  void Button1Click();
-  void SCButton1Click();
-  void SCButton2Click();
+  void RereadClick();
+  void OkClick();
+  void CancelClick();
 
  private:
   void FormCreate();
@@ -50,7 +50,7 @@ class TFlightSetForm : public QWidget {
 
   ConfigTable& table_;
   const NumberFormat format_;
-  CommandScriptTimer& scripts_;
+  CommandScriptRunner& scripts_;
   std::function<void()> requestConfigDump_;
 
   QWidget* Panel1;

@@ -10,7 +10,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "config/command_script_timer.h"
+#include "config/command_script.h"
 #include "config/settings_window.h"
 #include "config/trackbar_scale.h"
 #include "config/video_settings.h"
@@ -27,7 +27,7 @@ void AddChoices(QComboBox& list, std::span<const VideoChoice> choices) {
 
 }  // namespace
 
-TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptRunner& scripts,
                              std::function<void()> requestConfigDump,
                              std::function<void(bool)> enableRecordButton, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
@@ -82,8 +82,8 @@ TVideoSetForm::TVideoSetForm(ConfigTable& table, const NumberFormat& format, Com
     CUsbClick();
     CUsbChange();
   });
-  connect(SCButton1, &QPushButton::clicked, this, &TVideoSetForm::SCButton1Click);
-  connect(SCButton2, &QPushButton::clicked, this, &TVideoSetForm::SCButton2Click);
+  connect(SCButton1, &QPushButton::clicked, this, &TVideoSetForm::OkClick);
+  connect(SCButton2, &QPushButton::clicked, this, &TVideoSetForm::CancelClick);
 }
 
 void TVideoSetForm::ShowVideoSettings() {
@@ -149,8 +149,8 @@ void TVideoSetForm::CUsbChange() {
   CmbCodec->setEnabled(!CUsb->isChecked());
 }
 
-void TVideoSetForm::SCButton1Click() { scripts_.Run(VideoSettingsScript(table_, requestConfigDump_)); }
+void TVideoSetForm::OkClick() { scripts_.Run(VideoSettingsScript(table_, requestConfigDump_)); }
 
-void TVideoSetForm::SCButton2Click() { close(); }
+void TVideoSetForm::CancelClick() { close(); }
 
 }  // namespace ornix

@@ -16,14 +16,14 @@ class QSpinBox;
 
 namespace ornix {
 
-class CommandScriptTimer;
+class CommandScriptRunner;
 
 class TVideoSetForm : public QWidget {
   Q_OBJECT
  public:
   // `requestConfigDump` is the flight settings window's refresh; `enableRecordButton` enables or
   // disables the main window's record button.
-  TVideoSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptTimer& scripts,
+  TVideoSetForm(ConfigTable& table, const NumberFormat& format, CommandScriptRunner& scripts,
                 std::function<void()> requestConfigDump, std::function<void(bool)> enableRecordButton,
                 QWidget* parent = nullptr);
 
@@ -46,15 +46,15 @@ class TVideoSetForm : public QWidget {
   void EfpsChange();
   void CUsbClick();
   void CUsbChange();
-  void SCButton1Click();
-  void SCButton2Click();
+  void OkClick();
+  void CancelClick();
 
  private:
   void ShowBitrate(QSlider* trackbar, int32_t& field);
 
   ConfigTable& table_;
   const NumberFormat format_;
-  CommandScriptTimer& scripts_;
+  CommandScriptRunner& scripts_;
   std::function<void()> requestConfigDump_;
   std::function<void(bool)> enableRecordButton_;
 

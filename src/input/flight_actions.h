@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "link/command_sender.h"
+#include "base/command_sender.h"
 
 namespace ornix {
 

@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSlider>
@@ -14,6 +13,7 @@
 #include <QStandardItemModel>
 #include <filesystem>
 
+#include "base/error_box.h"
 #include "input/gamepad_layout.h"
 #include "input/joystick_file.h"
 
@@ -91,20 +91,13 @@ QString ChooseFile(QWidget* parent, QFileDialog::AcceptMode mode) {
   return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
 }
 
-void ShowErrorBox(QWidget* parent, const QString& message) {
-  auto* box = new QMessageBox(QMessageBox::Critical, "Error", message, QMessageBox::Ok, parent);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setModal(false);
-  box->show();
-}
-
 }  // namespace
 
 TJoyForm::TJoyForm(PilotInput& input, std::string defaultFile, NumberFormat format, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       ChooseSaveFile([](QWidget* w) { return ChooseFile(w, QFileDialog::AcceptSave); }),
       ChooseLoadFile([](QWidget* w) { return ChooseFile(w, QFileDialog::AcceptOpen); }),
-      ReportError([this](const QString& message) { ShowErrorBox(this, message); }),
+      ReportError([this](const QString& message) { ShowErrorBox(this, "Error", message); }),
       input_(input),
       defaultFile_(std::move(defaultFile)),
       format_(format) {

@@ -25,7 +25,6 @@ class KeepAwake {
   void UserActive(uint32_t now);
   // Releases the screen saver when nothing came for more than `kQuietMs`.
   void Check(uint32_t now);
-  bool Inhibited() const { return inhibited_; }
 
  private:
   ScreenSaverInhibitor& inhibitor_;

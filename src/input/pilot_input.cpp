@@ -20,7 +20,7 @@ PilotInput::PilotInput(const Clock& clock, RawJoystick& raw, CommandSender& send
   pollTimer_.Start(clock_.TickCount());
 }
 
-uint32_t PilotInput::Service() {
+std::optional<uint32_t> PilotInput::Service() {
   const uint32_t now = clock_.TickCount();
   PeriodicTimer* timers[] = {&pollTimer_, &repeatTimer_, &lampTimer_};
   for (;;) {
@@ -57,7 +57,7 @@ void PilotInput::DirectionDown(int k) {
   heldIndex_ = k;
   repeatTimer_.Start(clock_.TickCount());
   held_ = true;
-  if (ScheduleChanged) ScheduleChanged();
+  NotifyScheduleChanged();
 }
 
 // The element steps once per repeat tick while its button is held, so the pace is the same
@@ -177,7 +177,7 @@ void PilotInput::OnAction(const ActionStates& states, int index) {
   RunAction(index, states[index] != 0, {status_.ControlEnabled(), status_.Flying()}, Modes, sender_);
   if (!IsToggleAction(index)) {
     lampTimer_.Start(clock_.TickCount());
-    if (ScheduleChanged) ScheduleChanged();
+    NotifyScheduleChanged();
   }
   if (index == kCombinedYaw) ForEachDisplay([&](PilotInputDisplay& d) { d.ShowCombinedYaw(Modes.CombYaw); });
   SetActionLamp(index, states[index] != 0);

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "base/clock.h"
+#include "base/command_sender.h"
 #include "base/debug_log.h"
 #include "base/number_format.h"
+#include "base/periodic_timer.h"
+#include "base/tick_service.h"
 #include "input/control_vector.h"
 #include "input/flight_actions.h"
 #include "input/joystick_device.h"
 #include "input/keep_awake.h"
-#include "input/periodic_timer.h"
-#include "link/command_sender.h"
 
 namespace ornix {
 
@@ -45,7 +46,7 @@ class PilotInputDisplay {
   virtual void ShowJoystickPresence(bool /*present*/) {}
 };
 
-class PilotInput final : private JoystickEvents {
+class PilotInput final : public TickService, private JoystickEvents {
  public:
   static constexpr uint32_t kPadRepeatMs = 20;
   static constexpr uint32_t kLampMs = 100;
@@ -55,11 +56,10 @@ class PilotInput final : private JoystickEvents {
 
   void AddDisplay(PilotInputDisplay& display) { displays_.push_back(&display); }
 
-  // Runs every tick that is due by now; returns the milliseconds until the next one.
-  uint32_t Service();
+  // Runs every tick that is due by now; returns the milliseconds until the next one. A pad button
+  // that goes down schedules a tick earlier than it last said.
+  std::optional<uint32_t> Service() override;
   uint32_t MsUntilNextTick() const;
-  // Called when a tick is scheduled earlier than `Service` last said (a pad button went down).
-  std::function<void()> ScheduleChanged;
 
   // The pad: direction button k (0..7) and action button j (0..10), pressed and released.
   void DirectionDown(int k);
@@ -80,7 +80,6 @@ class PilotInput final : private JoystickEvents {
 
   // An action lamp switched by hand only recolours the pad.
   void SetActionLamp(int j, bool lit);
-  const ActionLamps& Lamps() const { return lamps_; }
 
   TKVLJoystick Device;
   FlightModes Modes;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/command_sender.h"
 #include "base/debug_log.h"
-#include "link/command_sender.h"
 
 namespace ornix {
 

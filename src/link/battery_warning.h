@@ -30,7 +30,6 @@ class BatteryWarning {
   // True when the last Update turned the warning on (None to Low or Critical, or Low to Critical):
   // each crossing is noted once.
   bool JustRaised() const { return justRaised_; }
-  BatteryAlarm Alarm() const { return alarm_; }
 
  private:
   const uint32_t threshold_;

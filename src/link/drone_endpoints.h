@@ -14,10 +14,10 @@ struct DroneEndpoints {
   static constexpr uint16_t kConfigPort = 5559;   // TCP, configuration text in
   static constexpr uint16_t kVideoPort = 5555;    // TCP, video frames in
 
-  std::string Host = kDefaultHost;
+  std::string host = kDefaultHost;
 
   // "host:5555", the form the video source takes.
-  std::string VideoAddress() const { return Host + ":" + std::to_string(kVideoPort); }
+  std::string VideoAddress() const { return host + ":" + std::to_string(kVideoPort); }
 };
 
 // True for a dotted-quad IPv4 address such as "192.168.1.1".

@@ -6,51 +6,52 @@ DroneSession::DroneSession(Parts parts, SessionWindow& window)
     : parts_(std::move(parts)),
       window_(window),
       supervisor_(parts_.link, parts_.sockets,
-                  {[this](SocketEvent code) { WMNavdataSocket(code); },
-                   [this](SocketEvent code) { WMConfigSocket(code); }},
-                  window, parts_.log, parts_.clock, parts_.sleeper, parts_.wifiQuality),
+                  {[this](SocketEvent code) { OnTelemetryEvent(code); },
+                   [this](SocketEvent code) { OnConfigEvent(code); }},
+                  window, parts_.log, parts_.clock, parts_.wifiQuality),
       batteryWarning_(parts_.batteryWarningPercent) {
   if (parts_.flightLog)
-    parts_.link.Channel.OnSent = [this](std::string_view line) {
+    parts_.link.channel.OnSent = [this](std::string_view line) {
       parts_.flightLog->Command(parts_.clock.TickCount(), line);
     };
 }
 
 DroneSession::~DroneSession() {
   Stop();
-  parts_.link.Channel.OnSent = nullptr;
+  parts_.link.channel.OnSent = nullptr;
 }
 
 void DroneSession::Start() {
-  parts_.link.SockInitPending = true;
-  parts_.link.ConfigRequestPending = false;
-  parts_.link.LastVideoCodec = 0;
+  parts_.link.sockInitPending = true;
+  parts_.link.configRequestPending = false;
+  parts_.link.lastVideoCodec = 0;
+  supervisor_.Start();
 }
 
 void DroneSession::RequestConfigDump() {
-  parts_.link.ConfigText.Clear();
-  parts_.link.ConfigRequestPending = true;
+  parts_.link.configText.Clear();
+  parts_.link.configRequestPending = true;
   parts_.log(kLogTcp5559Settings, "T5559i : request for tcp packet set");
 }
 
-void DroneSession::WMNavdataSocket(SocketEvent code) {
+void DroneSession::OnTelemetryEvent(SocketEvent code) {
   if (code != SOCK_DATA) {
     parts_.log(kLogUdp5554In, std::string("T5554i : ") + SocketEventText(code));
     return;
   }
   if (parts_.flightLog) parts_.flightLog->Begin(parts_.clock.TickCount());
   supervisor_.NavdataArrived();
-  auto shown = parts_.navdata.HandleDatagram(parts_.link.NavSocket->Stream(), parts_.clock.TickCount());
+  auto shown = parts_.navdata.HandleDatagram(parts_.link.navSocket->Stream(), parts_.clock.TickCount());
   if (!shown) return;
   const NavdataState& state = parts_.navdata.State();
   if (parts_.flightLog) parts_.flightLog->Telemetry(parts_.clock.TickCount(), state);
-  shown->batteryAlarm = batteryWarning_.Update(state.Demo.Battery(), state.NavState);
+  shown->batteryAlarm = batteryWarning_.Update(state.demo.Battery(), state.navState);
   if (batteryWarning_.JustRaised())
-    parts_.log(kLogUdp5554In, "U5554i : battery low, " + std::to_string(state.Demo.Battery()) + " %");
+    parts_.log(kLogUdp5554In, "U5554i : battery low, " + std::to_string(state.demo.Battery()) + " %");
   window_.ShowIndicators(*shown);
 }
 
-void DroneSession::WMConfigSocket(SocketEvent code) {
+void DroneSession::OnConfigEvent(SocketEvent code) {
   DebugLog& log = parts_.log;
   if (code != SOCK_DATA) {
     log(kLogTcp5559Settings, std::string("T5559i : ") + SocketEventText(code));
@@ -58,9 +59,9 @@ void DroneSession::WMConfigSocket(SocketEvent code) {
   }
   supervisor_.ConfigTextArrived();
   log(kLogTcp5559Settings, "T5559i : string received");
-  ConfigTextAccumulator& text = parts_.link.ConfigText;
+  ConfigTextAccumulator& text = parts_.link.configText;
   if (text.Text().empty()) configErrorReported_ = false;  // the first chunk of a new dump
-  const std::string& chunk = parts_.link.ConfigSocket->Text();
+  const std::string& chunk = parts_.link.configSocket->Text();
   switch (text.Append(chunk)) {
     case ConfigTextAccumulator::Appended::Yes:
       break;
@@ -86,9 +87,9 @@ void DroneSession::ApplyConfigDump(const std::string& text) {
     return;
   }
   window_.LoadSettingsWindows(dump);
-  if (parts_.config.video_codec != parts_.link.LastVideoCodec) {
+  if (parts_.config.video_codec != parts_.link.lastVideoCodec) {
     window_.StartVideo();
-    parts_.link.LastVideoCodec = parts_.config.video_codec;
+    parts_.link.lastVideoCodec = parts_.config.video_codec;
   }
   window_.EnableConfigMenus();
 }

@@ -43,7 +43,6 @@ class DroneSession {
     NumberFormat format;
     DebugLog& log;
     const Clock& clock;
-    Sleeper& sleeper;
     LinkSockets& sockets;
     std::function<uint32_t()> wifiQuality;  // 0..100, the latest measurement
     uint32_t batteryWarningPercent = kBatteryWarningDefaultPercent;
@@ -56,19 +55,20 @@ class DroneSession {
   DroneSession(const DroneSession&) = delete;
   DroneSession& operator=(const DroneSession&) = delete;
 
-  // The state of a new main window: sockets to be made on the first tick, no request, no video.
+  // The state of a new main window: sockets to be made on the first tick, no request, no video;
+  // the supervisor's ticks begin.
   void Start();
-  // One tick of the supervisor's timer.
-  void PeriodicCmdTimerTimer() { supervisor_.PeriodicCmdTimerTimer(); }
+  // What wakes the session: the supervisor's ticks and the gaps of its command scripts.
+  TickService& Ticks() { return supervisor_; }
   // Asks the drone for a fresh dump, which accumulates from an empty text (settings windows'
   // refresh and OK).
   void RequestConfigDump();
-  // Frees the sockets (program end).
-  void Stop() { supervisor_.CloseSockets(); }
+  // Stops the ticks and frees the sockets (program end).
+  void Stop() { supervisor_.Stop(); }
 
   // Receiver events, on the window thread.
-  void WMNavdataSocket(SocketEvent code);
-  void WMConfigSocket(SocketEvent code);
+  void OnTelemetryEvent(SocketEvent code);
+  void OnConfigEvent(SocketEvent code);
 
  private:
   void ApplyConfigDump(const std::string& text);

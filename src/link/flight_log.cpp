@@ -11,9 +11,9 @@ FlightLog::~FlightLog() {
 }
 
 void FlightLog::Telemetry(uint32_t now, const NavdataState& state) {
-  const NavDemo& demo = state.Demo;
+  const NavDemo& demo = state.demo;
   FlightSample s;
-  s.state = state.NavState;
+  s.state = state.navState;
   s.battery = demo.Battery();
   s.altitudeMm = demo.Altitude();
   s.pitch = demo.Pitch();
@@ -22,7 +22,7 @@ void FlightLog::Telemetry(uint32_t now, const NavdataState& state) {
   s.vx = demo.Vx();
   s.vy = demo.Vy();
   s.vz = demo.Vz();
-  s.heading = CompassHeading(state.Magneto.M1(), state.Magneto.M2()).heading;
+  s.heading = CompassHeading(state.magneto.M1(), state.magneto.M2()).heading;
   if (file_ == nullptr) return;
   s.ms = now - startTick_;
   const std::string line = FormatFlightSample(s);

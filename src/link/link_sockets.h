@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "link/command_sender.h"
-#include "link/socket_event.h"
+#include "base/command_sender.h"
+#include "base/socket_event.h"
 
 namespace ornix {
 

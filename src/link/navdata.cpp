@@ -54,22 +54,22 @@ float NavMagneto::M2() const { return LoadF32(bytes.data() + kMagnetoM2Offset); 
 void WalkNavdataOptions(std::span<const uint8_t> datagram, size_t position, NavdataState& state) {
   while (position <= datagram.size() && datagram.size() - position >= kNavOptionFrameSize) {
     const uint8_t* frame = datagram.data() + position;
-    state.NavOptionTag = LoadU16(frame);
-    state.NavOptionSize = LoadU16(frame + 2);
-    if (state.NavOptionSize < kNavOptionFrameSize || state.NavOptionTag == kNavOptionChecksum) return;
+    state.navOptionTag = LoadU16(frame);
+    state.navOptionSize = LoadU16(frame + 2);
+    if (state.navOptionSize < kNavOptionFrameSize || state.navOptionTag == kNavOptionChecksum) return;
 
     // The payload as far as both the option's own size and the datagram reach.
     const uint8_t* payload = frame + kNavOptionFrameSize;
-    const size_t available = std::min<size_t>(state.NavOptionSize - kNavOptionFrameSize,
+    const size_t available = std::min<size_t>(state.navOptionSize - kNavOptionFrameSize,
                                               datagram.size() - position - kNavOptionFrameSize);
-    if (state.NavOptionTag == kNavOptionDemo) {
-      std::memcpy(state.Demo.bytes.data(), payload, std::min(available, state.Demo.bytes.size()));
-    } else if (state.NavOptionTag == kNavOptionMagneto && available >= kMagnetoNeeded) {
-      const size_t kept = std::min(available, state.Magneto.bytes.size());
-      state.Magneto.bytes.fill(0);
-      std::memcpy(state.Magneto.bytes.data(), payload, kept);
+    if (state.navOptionTag == kNavOptionDemo) {
+      std::memcpy(state.demo.bytes.data(), payload, std::min(available, state.demo.bytes.size()));
+    } else if (state.navOptionTag == kNavOptionMagneto && available >= kMagnetoNeeded) {
+      const size_t kept = std::min(available, state.magneto.bytes.size());
+      state.magneto.bytes.fill(0);
+      std::memcpy(state.magneto.bytes.data(), payload, kept);
     }
-    position += state.NavOptionSize;
+    position += state.navOptionSize;
   }
 }
 
@@ -127,26 +127,26 @@ std::string_view ArrowText(uint8_t arrow) {
 
 std::optional<NavIndicators> NavdataDecoder::HandleDatagram(std::span<const uint8_t> datagram, uint32_t now) {
   // A datagram too short for the demo option must not be decoded from what an earlier one left.
-  state_.NavOptionTag = 255;
+  state_.navOptionTag = 255;
   if (datagram.size() >= kNavMinDecodableSize) {
-    state_.NavState = LoadU32(datagram.data() + kNavStateOffset);
-    state_.NavOptionTag = LoadU16(datagram.data() + kNavFirstOptionOffset);
-    state_.NavOptionSize = LoadU16(datagram.data() + kNavFirstOptionOffset + 2);
+    state_.navState = LoadU32(datagram.data() + kNavStateOffset);
+    state_.navOptionTag = LoadU16(datagram.data() + kNavFirstOptionOffset);
+    state_.navOptionSize = LoadU16(datagram.data() + kNavFirstOptionOffset + 2);
   }
-  if (TicksSince(now, lastNavdataTick_) <= kNavDecodeIntervalMs || state_.NavOptionTag != kNavOptionDemo)
+  if (TicksSince(now, lastNavdataTick_) <= kNavDecodeIntervalMs || state_.navOptionTag != kNavOptionDemo)
     return std::nullopt;
 
   lastNavdataTick_ = now;
   const size_t demoOffset = kNavFirstOptionOffset + kNavOptionFrameSize;
-  std::memcpy(state_.Demo.bytes.data(), datagram.data() + demoOffset, kNavDemoPayloadSize);
+  std::memcpy(state_.demo.bytes.data(), datagram.data() + demoOffset, kNavDemoPayloadSize);
   WalkNavdataOptions(datagram, kNavMinDecodableSize, state_);
   log_(kLogUdp5554In, "U5554i : Tag0 data received");
   return Indicators();
 }
 
 NavIndicators NavdataDecoder::Indicators() const {
-  const NavDemo& demo = state_.Demo;
-  const CompassReading compass = CompassHeading(state_.Magneto.M1(), state_.Magneto.M2());
+  const NavDemo& demo = state_.demo;
+  const CompassReading compass = CompassHeading(state_.magneto.M1(), state_.magneto.M2());
   const double altitude = demo.Altitude() / 1000.0;
   const double vx = demo.Vx() / 100.0;
   const double vy = demo.Vy() / 100.0;
@@ -155,12 +155,12 @@ NavIndicators NavdataDecoder::Indicators() const {
   };
 
   NavIndicators shown;
-  shown.LInd0 = std::to_string(demo.Battery());
-  shown.LInd1 = label(altitude, 1);
-  shown.LInd2 = label(vx, 1);
-  shown.LInd3 = label(vy, 1);
-  shown.LInd4 = label(compass.heading, 0);
-  shown.LInd5 = std::string(ArrowText(compass.arrow));
+  shown.battery = std::to_string(demo.Battery());
+  shown.altitude = label(altitude, 1);
+  shown.vx = label(vx, 1);
+  shown.vy = label(vy, 1);
+  shown.heading = label(compass.heading, 0);
+  shown.northArrow = std::string(ArrowText(compass.arrow));
   shown.osd.heading = RoundToInt(compass.heading);
   shown.osd.altitude = RoundToInt(altitude);
   shown.osd.vx = RoundToInt(vx);

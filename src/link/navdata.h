@@ -57,13 +57,13 @@ struct NavMagneto {
 
 // The drone as the last telemetry described it; all zero until the first datagram.
 struct NavdataState {
-  uint32_t NavState = 0;  // state word; bit 0 set while flying
-  NavDemo Demo;
-  NavMagneto Magneto;
-  uint16_t NavOptionTag = 0;  // frame of the option read last
-  uint16_t NavOptionSize = 0;
+  uint32_t navState = 0;  // state word; bit 0 set while flying
+  NavDemo demo;
+  NavMagneto magneto;
+  uint16_t navOptionTag = 0;  // frame of the option read last
+  uint16_t navOptionSize = 0;
 
-  bool Flying() const { return (NavState & 1u) != 0; }
+  bool Flying() const { return (navState & 1u) != 0; }
 };
 
 // Walks the options that start at `position`, copying the demo and magnetometer options into
@@ -99,14 +99,14 @@ struct OsdFlightData {
   int battery = 0;
 };
 
-// What a decoded datagram changes on the main window: the indicator labels and the overlay.
+// What a decoded datagram changes on the main window: the indicator labels' texts and the overlay.
 struct NavIndicators {
-  std::string LInd0;  // battery
-  std::string LInd1;  // altitude
-  std::string LInd2;  // Vx
-  std::string LInd3;  // Vy
-  std::string LInd4;  // heading, whole degrees
-  std::string LInd5;  // north arrow
+  std::string battery;
+  std::string altitude;
+  std::string vx;
+  std::string vy;
+  std::string heading;  // whole degrees
+  std::string northArrow;
   OsdFlightData osd;
   BatteryAlarm batteryAlarm = BatteryAlarm::None;  // set by the session
 };

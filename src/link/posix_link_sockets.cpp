@@ -7,16 +7,16 @@
 namespace ornix {
 
 std::unique_ptr<DatagramSender> PosixLinkSockets::CreateCmdSocket() {
-  return std::make_unique<TMyUDPSendSocket>(endpoints_.Host, DroneEndpoints::kCommandPort);
+  return std::make_unique<TMyUDPSendSocket>(endpoints_.host, DroneEndpoints::kCommandPort);
 }
 
 std::unique_ptr<TelemetryReceiver> PosixLinkSockets::CreateNavSocket(SocketEventHandler handler) {
-  return std::make_unique<TMyUDPSocket>(endpoints_.Host, DroneEndpoints::kNavdataPort, dispatcher_,
+  return std::make_unique<TMyUDPSocket>(endpoints_.host, DroneEndpoints::kNavdataPort, dispatcher_,
                                         std::move(handler));
 }
 
 std::unique_ptr<ConfigReceiver> PosixLinkSockets::CreateConfigSocket(SocketEventHandler handler) {
-  return std::make_unique<TMyTCPSocket>(endpoints_.Host, DroneEndpoints::kConfigPort, dispatcher_,
+  return std::make_unique<TMyTCPSocket>(endpoints_.host, DroneEndpoints::kConfigPort, dispatcher_,
                                         std::move(handler));
 }
 

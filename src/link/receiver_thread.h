@@ -14,8 +14,8 @@
 #include <mutex>
 #include <string>
 
+#include "base/socket_event.h"
 #include "base/window_dispatcher.h"
-#include "link/socket_event.h"
 
 namespace ornix {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "link/command_sender.h"
+#include "base/command_sender.h"
 
 namespace ornix {
 

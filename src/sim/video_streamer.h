@@ -18,6 +18,7 @@
 #include "sim/captured_stream.h"
 #include "sim/drone_core.h"
 #include "sim/fault_plan.h"
+#include "sim/frame_faults.h"
 #include "sim/pave_header.h"
 #include "sim/sim_sockets.h"
 #include "sim/sim_trace.h"
@@ -25,27 +26,6 @@
 #include "sim/video_encoder.h"
 
 namespace ornix::sim {
-
-// Cuts a frame's bytes into the writes that carry it. Without faults a frame is one write, as the
-// drone sends it; `split-frames` cuts it at random points, `merge-frames` holds back a random tail
-// that then travels in front of the next frame.
-class FrameWriteCutter {
- public:
-  FrameWriteCutter(bool split, bool merge, uint32_t seed) : split_(split), merge_(merge), random_(seed) {}
-  std::vector<std::string> Cut(std::string frame);
-  // Forgets a held-back tail: the next viewer's stream starts on a frame.
-  void Reset() { heldBack_.clear(); }
-
- private:
-  bool split_, merge_;
-  std::mt19937 random_;
-  std::string heldBack_;
-};
-
-// random-payloads: the frame keeps its header (size, number, type), its payload becomes random
-// bytes, half the time behind an H.264 start code and a slice or parameter-set byte, so a
-// decoder takes it for a damaged picture rather than skipping it.
-void ScramblePayload(std::string& frame, std::mt19937& random);
 
 class VideoStreamer {
  public:

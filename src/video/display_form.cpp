@@ -116,8 +116,8 @@ TDisplayForm::TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow,
             [this, adjustment](int position) { PictureTrackbarChange(adjustment, position); });
   connect(ChShowInd, &QCheckBox::toggled, this, &TDisplayForm::ChShowIndChange);
   connect(EFontSize, &QSpinBox::valueChanged, this, &TDisplayForm::EFontSizeChange);
-  connect(SCButton1, &QPushButton::clicked, this, &TDisplayForm::SCButton1Click);
-  connect(SCButton2, &QPushButton::clicked, this, &TDisplayForm::SCButton2Click);
+  connect(SCButton1, &QPushButton::clicked, this, &TDisplayForm::ResetClick);
+  connect(SCButton2, &QPushButton::clicked, this, &TDisplayForm::OkClick);
 
   FormCreate();
 }
@@ -293,9 +293,9 @@ bool TDisplayForm::SaveOsdSettings(const std::string& path) {
   return false;
 }
 
-void TDisplayForm::SCButton1Click() { InitPictureControls(); }
+void TDisplayForm::ResetClick() { InitPictureControls(); }
 
-void TDisplayForm::SCButton2Click() {
+void TDisplayForm::OkClick() {
   if (SaveOsdSettings(settingsPath_)) close();
 }
 

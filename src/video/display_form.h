@@ -74,8 +74,8 @@ class TDisplayForm : public QDialog {
   void ChShowIndChange(bool checked);
   void EFontSizeChange();
   void PictureTrackbarChange(PictureAdjustment adjustment, int position);
-  void SCButton1Click();
-  void SCButton2Click();
+  void ResetClick();
+  void OkClick();
   QSlider* PictureTrackbar(PictureAdjustment adjustment) const;
   void HandOverlay(const OsdRect& where, float alpha);
   OsdSettings CurrentSettings() const;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "link/socket_event.h"
+#include "base/socket_event.h"
 #include "video/frame_gate.h"
 #include "video/frame_sink.h"
 

@@ -249,22 +249,20 @@ class VideoGraph::Retirer {
   std::thread thread_;
 };
 
-VideoGraph::VideoGraph(PictureTarget& window, DebugLog& log)
-    : VideoWindow1(window), log_(log), generation_(std::make_shared<uint64_t>(0)) {
+VideoGraph::VideoGraph(PictureTarget& window, DebugLog& log) : VideoWindow1(window), log_(log) {
   InitGStreamer();
   retirer_ = std::make_unique<Retirer>();
 }
 
 VideoGraph::~VideoGraph() {
-  *generation_ = 0;
   Retire();
   retirer_.reset();
 }
 
 void VideoGraph::Retire() {
   if (!current_) return;
-  // The source stops pushing and its receiver is cancelled at once; the pipeline follows on
-  // the worker thread.
+  // The source stops pushing and its receiver is cancelled at once, so none of its events
+  // reaches a handler after this; the pipeline follows on the worker thread.
   current_->source.reset();
   if (current_->sink) VideoWindow1.SetAreaObserver(nullptr);
   if (current_->pipeline) retirer_->Add(current_->pipeline);
@@ -276,16 +274,10 @@ std::string VideoGraph::BStartVideo(const std::string& address, WindowDispatcher
   log_(kLogTcp5555Video, "T5555v : request to start video source filter");
   Retire();
 
-  const uint64_t generation = ++*generation_;
-  auto filtered = [current = std::weak_ptr<uint64_t>(generation_), generation,
-                   onEvent = std::move(onEvent)](SocketEvent code) {
-    const std::shared_ptr<uint64_t> now = current.lock();
-    if (now && *now == generation && onEvent) onEvent(code);
-  };
   current_ = std::make_unique<Pipeline>();
   Pipeline& graph = *current_;
   graph.paintedBefore = VideoWindow1.PaintedCount();
-  graph.source = std::make_unique<TBCH264LiveSource>(dispatcher, std::move(filtered));
+  graph.source = std::make_unique<TBCH264LiveSource>(dispatcher, std::move(onEvent));
   // A bad address must not leave the receiver on its default drone address.
   if (!graph.source->SetAddress(address)) return "Invalid video address \"" + address + "\"";
   graph.source->StartReceiving();

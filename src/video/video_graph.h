@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "link/socket_event.h"
+#include "base/socket_event.h"
 #include "video/frame_sink.h"
 #include "video/picture_adjust.h"
 #include "video/picture_snapshot.h"
@@ -79,7 +79,6 @@ class VideoGraph final : public PictureAdjuster {
   DebugLog& log_;
   std::unique_ptr<Retirer> retirer_;
   std::unique_ptr<Pipeline> current_;
-  std::shared_ptr<uint64_t> generation_;
 };
 
 }  // namespace ornix

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "base/socket_event.h"
 #include "base/window_dispatcher.h"
-#include "link/socket_event.h"
 #include "video/frame_gate.h"
 #include "video/frame_sink.h"
 

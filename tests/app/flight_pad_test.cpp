@@ -39,10 +39,10 @@ const QColor kIdle(157, 173, 230);
 class FlightPadTest : public ::testing::Test {
  protected:
   FlightPadTest() {
-    form.CmdTimer()->stop();  // the link's own traffic is not under test
+    form.CmdTimer()->Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
-    vars.ControlEnabled = true;
+    vars.controlEnabled = true;
     JoystickSettings& s = input.Device.Settings;
     s.AxisKeys[0] = 'A';  // gaz down, BJ0
     s.AxisKeys[1] = 'Q';  // gaz up, BJ1
@@ -54,7 +54,7 @@ class FlightPadTest : public ::testing::Test {
 
   static DroneEndpoints Loopback() {
     DroneEndpoints endpoints;
-    endpoints.Host = "127.0.10.2";
+    endpoints.host = "127.0.10.2";
     return endpoints;
   }
   CaptionButton* Button(const char* name) { return form.findChild<CaptionButton*>(name); }
@@ -77,15 +77,15 @@ class FlightPadTest : public ::testing::Test {
   }
 
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), "/tmp"};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback(), "/tmp"};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   testing::UdpListener listener{kInputPeer, 0};
-  AtChannel channel{vars.Log};
+  AtChannel channel{vars.log};
   testing::ScriptedJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status{vars};
   // Pilot input outlives the main window, whose pad and key hook hold on to it.
-  PilotInput input{clock, joystick, channel, vars.Log, vars.format, status, screenSaver};
+  PilotInput input{clock, joystick, channel, vars.log, vars.format, status, screenSaver};
   TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
   TJoyForm joyForm{input, "/nonexistent/joydefault.par", vars.format, &form};
 };

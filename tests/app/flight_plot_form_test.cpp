@@ -51,8 +51,8 @@ TEST_F(FlightPlotFormTest, FollowsTheFlightInProgressAndDrawsItsCurves) {
 
   NavdataState state;
   const auto fly = [&](uint32_t now, uint8_t altitude, uint8_t battery) {
-    state.Demo.bytes[4] = battery;
-    state.Demo.bytes[21] = altitude;  // 256 mm steps
+    state.demo.bytes[4] = battery;
+    state.demo.bytes[21] = altitude;  // 256 mm steps
     flight.Telemetry(now, state);
   };
   flight.Begin(5000);
@@ -100,8 +100,8 @@ TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
     writer.Begin(5000);
     NavdataState state;
     for (uint32_t i = 0; i < 5; ++i) {
-      state.NavState = 0x0f8004f4 | (i % 2);
-      state.Demo.bytes[4] = static_cast<uint8_t>(90 - i);  // battery
+      state.navState = 0x0f8004f4 | (i % 2);
+      state.demo.bytes[4] = static_cast<uint8_t>(90 - i);  // battery
       writer.Telemetry(5000 + 100 * i, state);
       writer.Command(5000 + 100 * i + 30, "AT*COMWDG=1");
     }

@@ -31,7 +31,7 @@ class MainFormTest : public ::testing::Test {
  protected:
   static DroneEndpoints Loopback(const char* host) {
     DroneEndpoints endpoints;
-    endpoints.Host = host;
+    endpoints.host = host;
     return endpoints;
   }
   template <typename T>
@@ -43,8 +43,8 @@ class MainFormTest : public ::testing::Test {
   QColor Face(const char* name) { return Find<CaptionButton>(name)->FaceColor(); }
 
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
 };
 
@@ -66,8 +66,8 @@ TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
   EXPECT_EQ(Face("BB0_"), QColor(175, 254, 193));
   EXPECT_EQ(Face("BB1_"), QColor(255, 149, 157));
   for (int k = 0; k < 8; ++k) EXPECT_EQ(Face(qPrintable(QString("BJ%1").arg(k))), QColor(157, 173, 230));
-  EXPECT_TRUE(form.CmdTimer()->isActive());
-  EXPECT_EQ(form.CmdTimer()->interval(), 50);
+  EXPECT_TRUE(form.CmdTimer()->Timer().isActive());
+  EXPECT_EQ(form.CmdTimer()->Timer().interval(), 50) << "the link's first tick";
 }
 
 TEST_F(MainFormTest, MenuItemsStartAsDesignedAndAQuickSeriesOfActionPressesUnlocksThem) {
@@ -89,17 +89,17 @@ TEST_F(MainFormTest, MenuItemsStartAsDesignedAndAQuickSeriesOfActionPressesUnloc
 TEST_F(MainFormTest, TheControlSwitchTogglesItsTwoLineCaptionColourAndStartTick) {
   auto* button = Find<QPushButton>("BFlightEnable");
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_TRUE(vars.ControlEnabled);
+  EXPECT_TRUE(vars.controlEnabled);
   EXPECT_EQ(button->text(), "Stop\rControl");
   EXPECT_EQ(Face("BFlightEnable"), QColor(96, 234, 120));
-  EXPECT_EQ(vars.ControlStartTick, 5000u);
+  EXPECT_EQ(vars.controlStartTick, 5000u);
 
   clock.Advance(700);
   QTest::mouseClick(button, Qt::LeftButton);
-  EXPECT_FALSE(vars.ControlEnabled);
+  EXPECT_FALSE(vars.controlEnabled);
   EXPECT_EQ(button->text(), "Start\rControl");
   EXPECT_EQ(Face("BFlightEnable"), QColor(200, 197, 207));
-  EXPECT_EQ(vars.ControlStartTick, 5000u) << "switching off keeps the start tick";
+  EXPECT_EQ(vars.controlStartTick, 5000u) << "switching off keeps the start tick";
 }
 
 TEST_F(MainFormTest, TheWifiBarShowsTheQualityInSlicesFromRedToLime) {
@@ -122,7 +122,7 @@ TEST_F(MainFormTest, ALowBatteryTurnsTheFigureRedAndBlinksUntilItRecovers) {
   auto* battery = Find<QLabel>("LInd0");
   const QColor green = battery->palette().color(QPalette::WindowText);
   NavIndicators shown;
-  shown.LInd0 = "15";
+  shown.battery = "15";
   shown.batteryAlarm = BatteryAlarm::Low;
   form.ShowIndicators(shown);
   const QColor red(220, 0, 0);
@@ -155,7 +155,7 @@ TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
 
 TEST_F(MainFormTest, TheLoadStepsWindowPartEnablesTheMenusAndStartsTheVideo) {
   const std::string log = std::string("/tmp/ornix-mainform-") + std::to_string(::getpid()) + ".log";
-  ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
+  ASSERT_TRUE(vars.log.Restart(log, kLogTcp5555Video));
   form.StartVideo();
   form.EnableConfigMenus();
   EXPECT_TRUE(Find<QAction>("Settings1")->isEnabled());
@@ -196,13 +196,12 @@ class MainFormWithDroneTest : public ::testing::Test {
  protected:
   static DroneEndpoints Drone() {
     DroneEndpoints endpoints;
-    endpoints.Host = "127.0.6.20";
+    endpoints.host = "127.0.6.20";
     return endpoints;
   }
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{',', ':'}, Drone(), "/tmp"};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{',', ':'}, Drone(), "/tmp"};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   testing::UdpListener telemetry{"127.0.6.20", DroneEndpoints::kNavdataPort};
   testing::UdpListener commands{"127.0.6.20", DroneEndpoints::kCommandPort};
 };
@@ -227,7 +226,7 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
       3000))
       << battery->text().toStdString();
   EXPECT_EQ(form.findChild<QLabel*>("LInd1")->text(), "0,5") << "altitude 534 mm, the user's decimal comma";
-  EXPECT_TRUE(vars.Navdata.State().Flying());
+  EXPECT_TRUE(vars.navdata.State().Flying());
 
   // The same figures again and again: the captions stay as they are and are not repainted.
   testing::PaintCounter batteryPaints(*battery);

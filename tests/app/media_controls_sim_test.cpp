@@ -40,7 +40,7 @@ class MediaControlsSimTest : public testing::SimulatedFlightTest {
   void SetUp() override {
     qputenv("XDG_VIDEOS_DIR", folder.filePath("Videos").toUtf8());
     qputenv("XDG_PICTURES_DIR", folder.filePath("Pictures").toUtf8());
-    vars.FlightLogFolder = folder.filePath("flights").toStdString();
+    vars.flightLogFolder = folder.filePath("flights").toStdString();
     sim::SimOptions options;
     options.videoFile = std::string(ORNIX_FIXTURES_DIR) + "/video-h264-517frames.pave";
     ASSERT_NO_FATAL_FAILURE(Fly(options));

@@ -17,8 +17,8 @@
 #include "app/program_flight_status.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "base/service_timer.h"
 #include "input/joy_form.h"
-#include "input/pilot_input_timer.h"
 #include "link/posix_link_sockets.h"
 #include "link/udp_send_socket.h"
 #include "support/at_lines.h"
@@ -48,7 +48,7 @@ class PilotHandsX11 : public ::testing::Test {
   void SetUp() override {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under Xvfb)";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
-    form.CmdTimer()->stop();  // the link's own traffic is not under test
+    form.CmdTimer()->Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
     JoystickSettings& s = input.Device.Settings;
@@ -59,7 +59,7 @@ class PilotHandsX11 : public ::testing::Test {
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     ASSERT_TRUE(Click(Button("BFlightEnable")));
-    ASSERT_TRUE(vars.ControlEnabled);
+    ASSERT_TRUE(vars.controlEnabled);
   }
 
   CaptionButton* Button(const char* name) { return form.findChild<CaptionButton*>(name); }
@@ -87,21 +87,20 @@ class PilotHandsX11 : public ::testing::Test {
   static constexpr const char* kInputPeer = "127.0.8.71";
   static DroneEndpoints Drone() {
     DroneEndpoints endpoints;
-    endpoints.Host = "127.0.8.72";
+    endpoints.host = "127.0.8.72";
     return endpoints;
   }
 
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{}, Drone(), "/nonexistent"};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{}, Drone(), "/nonexistent"};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   testing::UdpListener listener{kInputPeer, 0};
-  AtChannel channel{vars.Log};
+  AtChannel channel{vars.log};
   testing::ScriptedJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status{vars};
-  PilotInput input{clock, joystick, channel, vars.Log, vars.format, status, screenSaver};
-  PilotInputTimer timer{input};
+  PilotInput input{clock, joystick, channel, vars.log, vars.format, status, screenSaver};
+  ServiceTimer timer{input};
   TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
   TJoyForm joyForm{input, "/nonexistent/joydefault.par", vars.format, &form};
 };

@@ -31,7 +31,7 @@ class SimulatedFlightTest : public ::testing::Test {
     simulator = std::make_unique<sim::Simulator>(std::move(options));
     std::string error;
     ASSERT_TRUE(simulator->Start(&error)) << error;
-    ASSERT_TRUE(vars.Log.Restart(log, kLogTcp5555Video));
+    ASSERT_TRUE(vars.log.Restart(log, kLogTcp5555Video));
     form = std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
     form->show();
   }
@@ -46,15 +46,14 @@ class SimulatedFlightTest : public ::testing::Test {
   const std::string log = folder.filePath("video.log").toStdString();
   std::unique_ptr<sim::Simulator> simulator;
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars{clock, sleeper, NumberFormat{}, DroneAt(drone_), folder.path().toStdString()};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{}, DroneAt(drone_), folder.path().toStdString()};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   std::unique_ptr<TMainForm> form;
 
  private:
   static DroneEndpoints DroneAt(const std::string& host) {
     DroneEndpoints endpoints;
-    endpoints.Host = host;
+    endpoints.host = host;
     return endpoints;
   }
 };

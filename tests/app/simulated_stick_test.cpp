@@ -8,9 +8,9 @@
 #include "app/program_flight_status.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "base/service_timer.h"
 #include "input/desktop_screen_saver.h"
 #include "input/joy_form.h"
-#include "input/pilot_input_timer.h"
 #include "input/sdl_joystick.h"
 #include "link/posix_link_sockets.h"
 #include "sim/navdata_builder.h"
@@ -25,7 +25,7 @@ constexpr const char* kSimulator = "127.0.6.40";
 
 DroneEndpoints SimulatorEndpoints() {
   DroneEndpoints endpoints;
-  endpoints.Host = kSimulator;
+  endpoints.host = kSimulator;
   return endpoints;
 }
 
@@ -48,30 +48,29 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   ASSERT_TRUE(stick.Attached());
 
   SystemClock clock;
-  SystemSleeper sleeper;
-  TypesAndVars vars(clock, sleeper, NumberFormat{}, SimulatorEndpoints(), "/tmp");
+  TypesAndVars vars(clock, NumberFormat{}, SimulatorEndpoints(), "/tmp");
   SdlJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status(vars);
-  PilotInput input(clock, joystick, vars.Link.Channel, vars.Log, vars.format, status, screenSaver);
-  PosixLinkSockets sockets(vars.Endpoints, WindowThreadDispatcher());
+  PilotInput input(clock, joystick, vars.link.channel, vars.log, vars.format, status, screenSaver);
+  PosixLinkSockets sockets(vars.endpoints, WindowThreadDispatcher());
   TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
   form.AttachPilotInput(input, &joyForm);
-  PilotInputTimer timer(input);
+  ServiceTimer timer(input);
   input.Device.Settings.OrnAxis[0] = 2;   // gaz from CH3
   input.Device.Settings.BtnKeys[0] = -1;  // take-off and landing on button 1
 
-  const auto altitude = [&] { return vars.Navdata.State().Demo.Altitude(); };
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().NavState != 0; }, 10000)) << "no telemetry";
+  const auto altitude = [&] { return vars.navdata.State().demo.Altitude(); };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().navState != 0; }, 10000)) << "no telemetry";
   form.BFlightEnableClick();
   stick.SetButton(1, true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.Navdata.State().Flying(); }, 5000)) << "did not take off";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().Flying(); }, 5000)) << "did not take off";
   stick.SetButton(1, false);
   // Take-off ends at its own height; with the stick at rest the drone then hovers there, neither
   // climbing nor drifting.
   ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return ControlStateOf(vars.Navdata.State().Demo) == sim::ControlState::Hovering; }, 10000))
+      [&] { return ControlStateOf(vars.navdata.State().demo) == sim::ControlState::Hovering; }, 10000))
       << "a stick at rest holds the height";
   const int32_t hover = altitude();
   ASSERT_GT(hover, 0);

@@ -31,15 +31,15 @@ namespace {
 
 DroneEndpoints Loopback() {
   DroneEndpoints endpoints;
-  endpoints.Host = "127.0.6.11";
+  endpoints.host = "127.0.6.11";
   return endpoints;
 }
 
 TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
   QTemporaryDir settings;
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   auto form =
       std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
   auto* record = form->findChild<QAction*>("Record1");
@@ -94,12 +94,12 @@ TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
 TEST(VideoKeys, FlightKeysAreRefusedToTheVideoCommandsAndTakenFromThem) {
   QTemporaryDir settings;
   testing::FakeClock clock{5000};
-  TypesAndVars vars{clock, clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
-  PosixLinkSockets sockets{vars.Endpoints, WindowThreadDispatcher()};
+  TypesAndVars vars{clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
+  PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
   testing::ScriptedJoystick joystick;
   testing::CountingScreenSaver screenSaver;
   ProgramFlightStatus status{vars};
-  PilotInput input{clock, joystick, vars.Link.Channel, vars.Log, vars.format, status, screenSaver};
+  PilotInput input{clock, joystick, vars.link.channel, vars.log, vars.format, status, screenSaver};
   const std::string joystickFile = settings.filePath("joydefault.par").toStdString();
   ASSERT_FALSE(InstallDefaultJoystickFile(joystickFile));  // a new pilot's keyboard bindings
   TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};

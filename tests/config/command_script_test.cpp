@@ -18,7 +18,7 @@ struct CommandScriptTest : ::testing::Test {
 
   // Ticks the runner as a timer would: at each due time, never earlier.
   void RunToEnd() {
-    while (const auto next = runner.Tick()) clock.Advance(*next);
+    while (const auto next = runner.Service()) clock.Advance(*next);
   }
 };
 
@@ -31,15 +31,15 @@ TEST_F(CommandScriptTest, SendsAtOnceThenEachStepAfterTheGapOfTheOneBefore) {
   script.AddAction([&] { done = static_cast<int>(clock.TickCount()); });
   runner.Run(std::move(script));
 
-  EXPECT_EQ(runner.Tick(), 20u);  // A went out at once
+  EXPECT_EQ(runner.Service(), 20u);  // A went out at once
   ASSERT_EQ(sender.Sent.size(), 1u);
   clock.Advance(19);
-  EXPECT_EQ(runner.Tick(), 1u);  // an early tick sends nothing
+  EXPECT_EQ(runner.Service(), 1u);  // an early tick sends nothing
   EXPECT_EQ(sender.Sent.size(), 1u);
   clock.Advance(1);
-  EXPECT_EQ(runner.Tick(), 5u);  // B and C at 1020, then 5 ms before the action
+  EXPECT_EQ(runner.Service(), 5u);  // B and C at 1020, then 5 ms before the action
   clock.Advance(5);
-  EXPECT_EQ(runner.Tick(), std::nullopt);
+  EXPECT_EQ(runner.Service(), std::nullopt);
   EXPECT_FALSE(runner.Busy());
 
   ASSERT_EQ(sender.Sent.size(), 3u);
@@ -56,7 +56,7 @@ TEST_F(CommandScriptTest, ASecondScriptWaitsForTheFirstAndItsLastGap) {
   CommandScript second;
   second.AddCommand("second=#");
   runner.Run(std::move(first));
-  runner.Tick();
+  runner.Service();
   clock.Advance(3);
   runner.Run(std::move(second));
   RunToEnd();
@@ -86,6 +86,33 @@ TEST_F(CommandScriptTest, AnActionMayStartAnotherScript) {
   runner.Run(std::move(script));
   RunToEnd();
   EXPECT_EQ(sender.Sent, std::vector<std::string>{"CONFIG: more=#"});
+}
+
+TEST_F(CommandScriptTest, WaitsSendNothingAndPlainCommandsTakeThePlainSend) {
+  CommandScript script;
+  script.AddWait(15);
+  script.AddPlainCommand("P=#", 5);
+  script.AddWait(7);
+  script.AddCommand("C=#");
+  runner.Run(std::move(script));
+  RunToEnd();
+  EXPECT_EQ(sender.Sent, (std::vector<std::string>{"P=#", "CONFIG: C=#"}));
+  EXPECT_EQ(sender.Ticks, (std::vector<uint32_t>{1015, 1027}));
+}
+
+TEST_F(CommandScriptTest, NewWorkAsksForAnEarlierTickAndClearDropsWhatIsLeft) {
+  int asked = 0;
+  runner.ScheduleChanged = [&] { ++asked; };
+  CommandScript script;
+  script.AddCommand("A=#", 20);
+  script.AddCommand("B=#");
+  runner.Run(std::move(script));
+  EXPECT_EQ(asked, 1);
+  runner.Service();
+  runner.Clear();
+  clock.Advance(20);
+  EXPECT_EQ(runner.Service(), std::nullopt);
+  EXPECT_EQ(sender.Sent, std::vector<std::string>{"CONFIG: A=#"});
 }
 
 }  // namespace

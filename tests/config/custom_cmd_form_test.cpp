@@ -13,7 +13,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "config/command_script_timer.h"
+#include "base/service_timer.h"
+#include "config/command_script.h"
 #include "config/custom_commands.h"
 #include "support/recording_sender.h"
 
@@ -57,7 +58,8 @@ class CustomCmdFormTest : public ::testing::Test {
   std::string defaultFile = folder.filePath("default_commands.txt").toStdString();
   SystemClock clock;
   RecordingSender sender{&clock};
-  CommandScriptTimer scripts{clock, sender};
+  CommandScriptRunner scripts{clock, sender};
+  ServiceTimer scriptTimer{scripts};
   std::unique_ptr<TCustomCMDForm> form;
   QListWidget* list = nullptr;
   QLineEdit* toSend = nullptr;

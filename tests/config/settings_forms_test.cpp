@@ -11,7 +11,8 @@
 #include <QSpinBox>
 #include <QTest>
 
-#include "config/command_script_timer.h"
+#include "base/service_timer.h"
+#include "config/command_script.h"
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
 #include "config/video_set_form.h"
@@ -79,7 +80,8 @@ class SettingsFormsTest : public ::testing::Test {
   ConfigTable table = LoadedTable();
   SystemClock clock;
   RecordingSender sender{&clock};
-  CommandScriptTimer scripts{clock, sender};
+  CommandScriptRunner scripts{clock, sender};
+  ServiceTimer scriptTimer{scripts};
   std::unique_ptr<TFlightSetForm> flight;
   std::unique_ptr<TVideoSetForm> video;
   int rereads = 0;

@@ -71,7 +71,7 @@ struct SequenceTest : ::testing::Test {
   }
   void RunToEnd(CommandScript script) {
     runner.Run(std::move(script));
-    while (const auto next = runner.Tick()) clock.Advance(*next);
+    while (const auto next = runner.Service()) clock.Advance(*next);
   }
   // Each setting ("key","value") as the configuration sends of it and of its acknowledgement.
   static std::vector<std::string> AcknowledgedSettings(std::initializer_list<std::string_view> settings) {

@@ -16,15 +16,15 @@ namespace {
 
 using testing::FakeClock;
 using testing::FakeLinkSockets;
+using testing::RunService;
 
 // The main window as the session sees it: every call recorded in order.
 class RecordingWindow : public SessionWindow {
  public:
-  void SetCmdTimerInterval(uint32_t) override {}
   void ShowWifiQuality(uint32_t) override {}
   void BlankWifiQuality() override {}
   void ShowIndicators(const NavIndicators& shown) override {
-    calls.push_back("indicators " + shown.LInd0 + (shown.batteryAlarm != BatteryAlarm::None ? " low" : ""));
+    calls.push_back("indicators " + shown.battery + (shown.batteryAlarm != BatteryAlarm::None ? " low" : ""));
   }
   void ShowConfigError(const std::string& message) override { calls.push_back("error " + message); }
   void LoadSettingsWindows(const ConfigDump& dump) override {
@@ -63,12 +63,14 @@ class DroneSessionTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  // Runs the session's ticks as its timer does for `ms` of the clock.
+  void Run(uint32_t ms) { RunService(session.Ticks(), clock, ms); }
   // Ticks until the telemetry socket exists, then one datagram starts the link and a tick later
-  // the session start-up has run.
+  // the session start-up runs to its end.
   void StartLink() {
-    session.PeriodicCmdTimerTimer();
+    Run(kTickRunning);
     sockets.ReceiveDatagram(testing::ReadFixture("navdata-demo-flying.bin"));
-    session.PeriodicCmdTimerTimer();
+    Run(kTickWaitingForTelemetry + 340);
   }
   // A dump arriving in chunks of at most 1000 characters, as a drone sends it.
   void ReceiveDump(const std::string& text) {
@@ -82,7 +84,7 @@ class DroneSessionTest : public ::testing::Test {
                             .string();
   DebugLog log{clock, NumberFormat{}};
   LinkState link{log};
-  NavdataDecoder navdata{link.LastNavdataTick, log, NumberFormat{}};
+  NavdataDecoder navdata{link.lastNavdataTick, log, NumberFormat{}};
   ConfigTable config;
   FakeLinkSockets sockets;
   RecordingWindow window;
@@ -94,7 +96,6 @@ class DroneSessionTest : public ::testing::Test {
                         .format = NumberFormat{},
                         .log = log,
                         .clock = clock,
-                        .sleeper = clock,
                         .sockets = sockets,
                         .wifiQuality = [] { return 50u; },
                         .flightLog = &flightLog},
@@ -102,7 +103,7 @@ class DroneSessionTest : public ::testing::Test {
 };
 
 TEST_F(DroneSessionTest, TelemetryStartsTheLinkThenReachesTheIndicatorsAtMostEvery100Ms) {
-  session.PeriodicCmdTimerTimer();
+  Run(kTickRunning);
   ASSERT_EQ(sockets.navSockets, 1);
   const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
   sockets.ReceiveDatagram(flying);
@@ -137,7 +138,7 @@ TEST_F(DroneSessionTest, TheFlightLogHoldsTheDecodedTelemetryAndTheCommandsSent)
 }
 
 TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossing) {
-  session.PeriodicCmdTimerTimer();
+  Run(kTickRunning);
   std::string low = testing::ReadFixture("navdata-demo-flying.bin");
   low[24] = 15;  // the demo option's battery level, little-endian
   for (int i = 0; i < 3; ++i) {
@@ -154,29 +155,28 @@ TEST_F(DroneSessionTest, ALowBatteryIsShownWithEveryDecodeAndLoggedOncePerCrossi
 
 TEST_F(DroneSessionTest, AUsableDumpLoadsTheWindowsThenStartsTheVideoThenEnablesTheMenus) {
   StartLink();
-  ASSERT_TRUE(link.ConfigRequestPending);
+  ASSERT_TRUE(link.configRequestPending);
   const std::string dump = Dump(129);
   sockets.ReceiveConfigChunk(dump.substr(0, 3000));
-  EXPECT_FALSE(link.ConfigRequestPending) << "the first chunk answers the request";
+  EXPECT_FALSE(link.configRequestPending) << "the first chunk answers the request";
   EXPECT_TRUE(window.TakeCalls().empty()) << "3000 characters are not parsed yet";
   sockets.ReceiveConfigChunk(dump.substr(3000));
   const size_t lines = std::count(dump.begin(), dump.end(), '\n');
   EXPECT_EQ(window.TakeCalls(),
             (std::vector<std::string>{"load " + std::to_string(lines), "video", "menus"}));
   EXPECT_EQ(config.altitude_max, 3000);
-  EXPECT_EQ(link.LastVideoCodec, 129);
+  EXPECT_EQ(link.lastVideoCodec, 129);
   EXPECT_NE(LogText().find("T5559i : string received\r\n"), std::string::npos);
 
   // The same codec again: no restart. After telemetry silence the next dump restarts the video.
   session.RequestConfigDump();
-  EXPECT_TRUE(link.ConfigRequestPending);
-  EXPECT_EQ(link.ConfigText.Text(), "");
+  EXPECT_TRUE(link.configRequestPending);
+  EXPECT_EQ(link.configText.Text(), "");
   EXPECT_NE(LogText().find("T5559i : request for tcp packet set\r\n"), std::string::npos);
   ReceiveDump(dump);
   EXPECT_EQ(window.TakeCalls(), (std::vector<std::string>{"load " + std::to_string(lines), "menus"}));
-  clock.Advance(2001);
-  session.PeriodicCmdTimerTimer();
-  EXPECT_EQ(link.LastVideoCodec, -1);
+  Run(2001 + kTickRunning);
+  EXPECT_EQ(link.lastVideoCodec, -1);
   session.RequestConfigDump();
   ReceiveDump(dump);
   EXPECT_EQ(window.TakeCalls(),
@@ -220,7 +220,7 @@ TEST_F(DroneSessionTest, AnEndlessDumpIsBoundedNotedOnceAndKeepsWhatWasParsed) {
   size_t sent = 0;
   for (; sent < 2 * ConfigTextAccumulator::kMaxLength; sent += chunk.size())
     sockets.ReceiveConfigChunk(chunk);
-  EXPECT_LE(link.ConfigText.Text().size(), ConfigTextAccumulator::kMaxLength);
+  EXPECT_LE(link.configText.Text().size(), ConfigTextAccumulator::kMaxLength);
   const std::string log = LogText().substr(logBefore);
   const std::string note = "bytes: the rest is dropped until the next request";
   EXPECT_NE(log.find(note), std::string::npos);

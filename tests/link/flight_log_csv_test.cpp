@@ -25,12 +25,12 @@ struct Telemetry {
 };
 
 void Put(NavdataState& state, size_t offset, uint32_t value) {
-  for (int i = 0; i < 4; ++i) state.Demo.bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
+  for (int i = 0; i < 4; ++i) state.demo.bytes[offset + i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
 NavdataState Decoded(const Telemetry& t) {
   NavdataState state;
-  state.NavState = t.state;
+  state.navState = t.state;
   Put(state, 4, t.battery);
   Put(state, 8, std::bit_cast<uint32_t>(t.pitch));
   Put(state, 12, std::bit_cast<uint32_t>(t.roll));
@@ -39,8 +39,8 @@ NavdataState Decoded(const Telemetry& t) {
   Put(state, 24, std::bit_cast<uint32_t>(t.vx));
   Put(state, 28, std::bit_cast<uint32_t>(t.vy));
   Put(state, 32, std::bit_cast<uint32_t>(t.vz));
-  std::memcpy(state.Magneto.bytes.data() + 18, &t.m1, 4);
-  std::memcpy(state.Magneto.bytes.data() + 22, &t.m2, 4);
+  std::memcpy(state.magneto.bytes.data() + 18, &t.m1, 4);
+  std::memcpy(state.magneto.bytes.data() + 22, &t.m2, 4);
   return state;
 }
 

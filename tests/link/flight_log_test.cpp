@@ -22,8 +22,8 @@ std::string ReadFile(const std::string& path) {
 
 NavdataState Decoded(const std::string& datagram) {
   NavdataState state;
-  state.NavState = 0x0f8004f5;
-  std::memcpy(state.Demo.bytes.data(), datagram.data() + kNavFirstOptionOffset + kNavOptionFrameSize,
+  state.navState = 0x0f8004f5;
+  std::memcpy(state.demo.bytes.data(), datagram.data() + kNavFirstOptionOffset + kNavOptionFrameSize,
               kNavDemoPayloadSize);
   return state;
 }

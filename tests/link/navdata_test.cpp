@@ -88,39 +88,39 @@ class NavdataDecoderTest : public ::testing::Test {
 TEST_F(NavdataDecoderTest, DecodesACapturedDemoDatagramWhileFlying) {
   const auto shown = Feed(ReadFixture("navdata-demo-flying.bin"));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(decoder.State().NavState, 0x0f8004f5u);
+  EXPECT_EQ(decoder.State().navState, 0x0f8004f5u);
   EXPECT_TRUE(decoder.State().Flying());
-  EXPECT_EQ(shown->LInd0, "76");
-  EXPECT_EQ(shown->LInd1, "0.5");   // 534 mm
-  EXPECT_EQ(shown->LInd2, "2.7");   // 268.48
-  EXPECT_EQ(shown->LInd3, "-2.0");  // -195.25
+  EXPECT_EQ(shown->battery, "76");
+  EXPECT_EQ(shown->altitude, "0.5");  // 534 mm
+  EXPECT_EQ(shown->vx, "2.7");        // 268.48
+  EXPECT_EQ(shown->vy, "-2.0");       // -195.25
   // No magnetometer option yet: north straight ahead.
-  EXPECT_EQ(shown->LInd4, "0");
-  EXPECT_EQ(shown->LInd5, "\u2191");
+  EXPECT_EQ(shown->heading, "0");
+  EXPECT_EQ(shown->northArrow, "\u2191");
   EXPECT_EQ(shown->osd.heading, 0);
   EXPECT_EQ(shown->osd.altitude, 1);
   EXPECT_EQ(shown->osd.vx, 3);
   EXPECT_EQ(shown->osd.vy, -2);
   EXPECT_EQ(shown->osd.battery, 76);
   // The walk went through option 16 to the checksum option.
-  EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionChecksum);
-  EXPECT_EQ(decoder.State().NavOptionSize, 8);
+  EXPECT_EQ(decoder.State().navOptionTag, kNavOptionChecksum);
+  EXPECT_EQ(decoder.State().navOptionSize, 8);
   EXPECT_EQ(lastNavdataTick, now);
 }
 
 TEST_F(NavdataDecoderTest, DecodesTheHeadingOfACapturedFullDatagram) {
   const auto shown = Feed(ReadFixture("navdata-full-all-options.bin"));
   ASSERT_TRUE(shown);
-  EXPECT_EQ(decoder.State().NavState, 0x4f8000d0u);
+  EXPECT_EQ(decoder.State().navState, 0x4f8000d0u);
   EXPECT_FALSE(decoder.State().Flying());
-  EXPECT_EQ(shown->LInd0, "50");
-  EXPECT_FLOAT_EQ(decoder.State().Magneto.M1(), 145.08058f);
-  EXPECT_FLOAT_EQ(decoder.State().Magneto.M2(), -84.93736f);
+  EXPECT_EQ(shown->battery, "50");
+  EXPECT_FLOAT_EQ(decoder.State().magneto.M1(), 145.08058f);
+  EXPECT_FLOAT_EQ(decoder.State().magneto.M2(), -84.93736f);
   // 270 - atan(145.08 / -84.94) in degrees = 329.65
-  EXPECT_EQ(shown->LInd4, "330");
+  EXPECT_EQ(shown->heading, "330");
   EXPECT_EQ(shown->osd.heading, 330);
-  EXPECT_EQ(shown->LInd5, "\u2197");
-  EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionChecksum);
+  EXPECT_EQ(shown->northArrow, "\u2197");
+  EXPECT_EQ(decoder.State().navOptionTag, kNavOptionChecksum);
 }
 
 TEST_F(NavdataDecoderTest, DecodesAtMostOneDatagramPer100Ms) {
@@ -128,7 +128,7 @@ TEST_F(NavdataDecoderTest, DecodesAtMostOneDatagramPer100Ms) {
   EXPECT_TRUE(decoder.HandleDatagram(d, 1000));
   PutU32(d, 4, 2);
   EXPECT_FALSE(decoder.HandleDatagram(d, 1060));
-  EXPECT_EQ(decoder.State().NavState, 2u) << "the state word is kept from every datagram";
+  EXPECT_EQ(decoder.State().navState, 2u) << "the state word is kept from every datagram";
   EXPECT_EQ(lastNavdataTick, 1000u);
   EXPECT_FALSE(decoder.HandleDatagram(d, 1100)) << "100 ms is not more than 100 ms";
   EXPECT_TRUE(decoder.HandleDatagram(d, 1101));
@@ -151,8 +151,8 @@ TEST_F(NavdataDecoderTest, AShortDatagramChangesNothing) {
   PutU32(shortOne, 4, 9);
   EXPECT_FALSE(Feed(shortOne));
   EXPECT_FALSE(Feed(Bytes{}));
-  EXPECT_EQ(decoder.State().NavState, 7u);
-  EXPECT_EQ(decoder.State().Demo.Battery(), 60u);
+  EXPECT_EQ(decoder.State().navState, 7u);
+  EXPECT_EQ(decoder.State().demo.Battery(), 60u);
   EXPECT_EQ(lastNavdataTick, decodedAt);
 }
 
@@ -161,14 +161,14 @@ TEST_F(NavdataDecoderTest, ADatagramOfExactly164BytesIsDecodedAndTheWalkEndsAtOn
   PutU32(d, kBattery, 42);
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd0, "42");
-  EXPECT_EQ(decoder.State().NavOptionTag, kNavOptionDemo);
-  EXPECT_EQ(decoder.State().NavOptionSize, 148);
+  EXPECT_EQ(shown->battery, "42");
+  EXPECT_EQ(decoder.State().navOptionTag, kNavOptionDemo);
+  EXPECT_EQ(decoder.State().navOptionSize, 148);
 }
 
 TEST_F(NavdataDecoderTest, AFirstOptionOtherThanDemoOnlyUpdatesTheStateWord) {
   EXPECT_FALSE(Feed(Datagram(0x11, 200, 3)));
-  EXPECT_EQ(decoder.State().NavState, 0x11u);
+  EXPECT_EQ(decoder.State().navState, 0x11u);
   EXPECT_EQ(lastNavdataTick, 0u) << "telemetry without a demo option counts as silence";
 }
 
@@ -218,10 +218,10 @@ TEST_F(NavdataDecoderTest, LabelsShowOneDecimalAndTheOverlayRoundsTiesToEven) {
     SCOPED_TRACE(c.altitudeText);
     const auto shown = local.HandleDatagram(d, now);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->LInd1, c.altitudeText);
+    EXPECT_EQ(shown->altitude, c.altitudeText);
     EXPECT_EQ(shown->osd.altitude, c.altitudeOsd);
-    EXPECT_EQ(shown->LInd2, c.vxText);
-    EXPECT_EQ(shown->LInd3, c.vxText);
+    EXPECT_EQ(shown->vx, c.vxText);
+    EXPECT_EQ(shown->vy, c.vxText);
     EXPECT_EQ(shown->osd.vx, c.vxOsd);
     EXPECT_EQ(shown->osd.vy, c.vxOsd);
   }
@@ -232,7 +232,7 @@ TEST_F(NavdataDecoderTest, BatteryIsShownUnsigned) {
   PutU32(d, kBattery, 0xFFFFFFFFu);
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd0, "4294967295");
+  EXPECT_EQ(shown->battery, "4294967295");
   EXPECT_EQ(shown->osd.battery, INT_MAX);
 }
 
@@ -243,8 +243,8 @@ TEST_F(NavdataDecoderTest, ReadsTheMagnetometerOptionAfterOtherOptions) {
   AddOption(d, kNavOptionChecksum, 8, Bytes(4));
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd4, "135");
-  EXPECT_EQ(shown->LInd5, "\u2199");
+  EXPECT_EQ(shown->heading, "135");
+  EXPECT_EQ(shown->northArrow, "\u2199");
 }
 
 // Options after the demo option whose sizes lie: the walk stays inside the datagram (the exact-size
@@ -294,9 +294,9 @@ TEST_F(NavdataDecoderTest, MalformedOptionsEndTheWalkWithoutReadingPastTheDatagr
     c.build(d);
     d.shrink_to_fit();
     ASSERT_TRUE(Feed(d));
-    EXPECT_EQ(decoder.State().Magneto.M1(), c.expectedM1);
-    EXPECT_EQ(decoder.State().Magneto.M2(), m2);
-    EXPECT_EQ(decoder.State().NavOptionTag, c.lastTag);
+    EXPECT_EQ(decoder.State().magneto.M1(), c.expectedM1);
+    EXPECT_EQ(decoder.State().magneto.M2(), m2);
+    EXPECT_EQ(decoder.State().navOptionTag, c.lastTag);
   }
 }
 
@@ -308,8 +308,8 @@ TEST_F(NavdataDecoderTest, AShortMagnetometerOptionReplacesTheWholeReading) {
   AddOption(d, kNavOptionMagneto, 4 + 30, MagnetoPayload(-3.0f, -4.0f, 30));
   AddOption(d, kNavOptionChecksum, 8, Bytes(4));
   ASSERT_TRUE(Feed(d));
-  const auto& bytes = decoder.State().Magneto.bytes;
-  EXPECT_EQ(decoder.State().Magneto.M1(), -3.0f);
+  const auto& bytes = decoder.State().magneto.bytes;
+  EXPECT_EQ(decoder.State().magneto.M1(), -3.0f);
   EXPECT_EQ(bytes[29], 0xAB);
   EXPECT_EQ(bytes[30], 0) << "no byte of the older reading stays";
   EXPECT_EQ(bytes[70], 0);
@@ -324,8 +324,8 @@ TEST_F(NavdataDecoderTest, ASecondDemoOptionReplacesOnlyTheBytesItCarries) {
   AddOption(d, kNavOptionDemo, 12, payload);
   const auto shown = Feed(d);
   ASSERT_TRUE(shown);
-  EXPECT_EQ(shown->LInd0, "90");
-  EXPECT_EQ(shown->LInd1, "5.0");
+  EXPECT_EQ(shown->battery, "90");
+  EXPECT_EQ(shown->altitude, "5.0");
 }
 
 TEST(CompassHeading, QuadrantsAndTheAxis) {

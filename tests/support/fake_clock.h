@@ -1,28 +1,31 @@
 #pragma once
-// A clock and a sleeper that a test drives by hand; sleeping advances the clock and is recorded.
+// A clock that a test drives by hand, and the timer adapter's part played on it.
 
 #include <atomic>
-#include <vector>
+#include <cstdint>
 
 #include "base/clock.h"
+#include "base/tick_service.h"
 
 namespace ornix::testing {
 
-class FakeClock final : public Clock, public Sleeper {
+class FakeClock final : public Clock {
  public:
   explicit FakeClock(uint32_t start = 0) : now_(start) {}
   uint32_t TickCount() const override { return now_; }
   TimeOfDay LocalTimeOfDay() const override { return timeOfDay; }
-  void Sleep(uint32_t ms) override;
 
   void Advance(uint32_t ms) { now_ += ms; }
   void Set(uint32_t now) { now_ = now; }
 
   TimeOfDay timeOfDay{};
-  std::vector<uint32_t> sleeps;  // every Sleep call, in order
 
  private:
   std::atomic<uint32_t> now_;
 };
+
+// Runs `service` for `ms` of `clock` as the program's timer adapter does: at once, then at each
+// time it asks for, never earlier. The clock ends `ms` later.
+void RunService(TickService& service, FakeClock& clock, uint32_t ms);
 
 }  // namespace ornix::testing

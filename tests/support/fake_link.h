@@ -6,19 +6,26 @@
 #include <string>
 #include <vector>
 
+#include "base/clock.h"
 #include "link/link_sockets.h"
 
 namespace ornix::testing {
 
-// Every datagram sent through any command socket this recorder made, in order.
+// Every datagram sent through any command socket this recorder made, in order, and with a clock
+// the tick at which each went out.
 struct SentDatagrams {
   std::vector<std::string> texts;
+  std::vector<uint32_t> ticks;
+  const Clock* clock = nullptr;
 };
 
 class RecordingDatagramSender final : public DatagramSender {
  public:
   explicit RecordingDatagramSender(SentDatagrams& sent) : sent_(sent) {}
-  void SendText(std::string_view text) override { sent_.texts.emplace_back(text); }
+  void SendText(std::string_view text) override {
+    sent_.texts.emplace_back(text);
+    sent_.ticks.push_back(sent_.clock ? sent_.clock->TickCount() : 0);
+  }
 
  private:
   SentDatagrams& sent_;

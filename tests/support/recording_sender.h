@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "link/command_sender.h"
+#include "base/command_sender.h"
 
 namespace ornix::testing {
 

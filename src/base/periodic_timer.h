@@ -1,5 +1,5 @@
 #pragma once
-// A timer of the input core, run from the injectable clock: the owner asks which timers are due
+// A timer of a core service, run from the injectable clock: the owner asks which timers are due
 // and when the next one is, so tests step time by hand and the program sleeps between ticks.
 
 #include <cstdint>
@@ -17,6 +17,12 @@ class PeriodicTimer {
     due_ = now + interval_;
   }
   void Stop() { running_ = false; }
+  // A new interval takes effect from `now`, as on a running window timer whose interval is set;
+  // a stopped timer only keeps it for its next start.
+  void SetInterval(uint32_t now, uint32_t intervalMs) {
+    interval_ = intervalMs;
+    if (running_) due_ = now + interval_;
+  }
   bool Running() const { return running_; }
 
   bool Due(uint32_t now) const { return running_ && static_cast<int32_t>(now - due_) >= 0; }
