@@ -16,7 +16,7 @@ PACKAGES=(
   libsdl2-dev
   # tests, benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  dbus-daemon xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core iproute2 util-linux procps
+  gstreamer1.0-x dbus-daemon xvfb xauth imagemagick fonts-liberation2 fonts-dejavu-core iproute2 util-linux procps
   # packaging
   dpkg-dev appstream desktop-file-utils
 )
