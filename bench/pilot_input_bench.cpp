@@ -34,6 +34,7 @@
 
 #include "app/caption_button.h"
 #include "app/flight_pad.h"
+#include "app/large_blocks.h"
 #include "app/qt_window_dispatcher.h"
 #include "bench_support.h"
 #include "input/desktop_screen_saver.h"
@@ -220,6 +221,7 @@ void MeasureInput(int moves, testing::VirtualJoystick& stick, PadWindow& pad, Wi
 
 int main(int argc, char** argv) {
   if (const int child = bench::RunChildMode(argc, argv); child >= 0) return child;
+  MapLargeBlocksOnTheirOwn();  // as the program does
   const int moves = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int stillSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
   const std::string folder = "/tmp/ornix-input-bench-" + std::to_string(getpid());

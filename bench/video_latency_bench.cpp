@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/large_blocks.h"
 #include "app/qt_window_dispatcher.h"
 #include "base/clock.h"
 #include "base/debug_log.h"
@@ -211,6 +212,7 @@ void Print(const char* name, const Result& r, double medianTarget) {
 
 int main(int argc, char** argv) {
   if (const int child = RunChildMode(argc, argv); child >= 0) return child;
+  MapLargeBlocksOnTheirOwn();  // as the program does
 
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::string folder = "/tmp/ornix-video-bench-" + std::to_string(getpid());
