@@ -21,7 +21,7 @@ struct VideoPicture {
 // decoding and never piles up work; a picture posted after the window is gone is simply dropped.
 // Pictures the window is done with (and pending ones overtaken by a newer one) are kept as spares
 // for the decoding side to convert the next pictures into: a picture is over a megabyte, memory
-// the program gives back to the system as soon as it is freed (see main), so a picture taken
+// the program gives back to the system as soon as it is freed (app/large_blocks), so a picture taken
 // fresh for every frame would cost a page fault for every 4 KB of it.
 class PictureMailbox {
  public:
