@@ -50,8 +50,10 @@ constexpr const char* kViewerServer = "127.0.9.32";
 constexpr int kRounds = 5;
 constexpr auto kWarmUp = 4s;  // connected, configuration read, video started and settled
 constexpr size_t kViewerWarmUpFrames = 60;
-// The program's picture in its main window at the window's first size.
-constexpr int kPictureWidth = 764, kPictureHeight = 430;
+// The program's picture in its main window at the window's first size on the Xvfb display: the
+// video area is 780x412 under the menu bar (measured on a screenshot), so the viewer scales to the
+// same number of pixels rather than to the 764x430 of a menu-less 780x430 area.
+constexpr int kPictureWidth = 732, kPictureHeight = 412;
 
 // One statistics line of the program, and the program's CPU time when it appeared.
 struct StatsSample {
