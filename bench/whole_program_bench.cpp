@@ -176,6 +176,12 @@ int main() {
   const std::string folder = "/tmp/ornix-program-bench-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/onscreendisp.ini") << "Show=1\r\n";  // the panel over the picture
+  int status = 0;
+  waitpid(Spawn({"gst-inspect-1.0", "--exists", "ximagesink"}), &status, 0);
+  if (status != 0) {
+    std::fprintf(stderr, "the bare viewer needs ximagesink (gstreamer1.0-x)\n");
+    return 1;
+  }
   const XDisplay display;
   if (display.Name().empty()) {
     std::fprintf(stderr, "Xvfb did not start\n");
