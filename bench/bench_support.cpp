@@ -112,7 +112,7 @@ int MeanFrameIntervalUs(const std::string& framed) {
 PairedRatio PairedRatios(const std::vector<double>& program, const std::vector<double>& plain) {
   std::vector<double> ratios;
   for (size_t i = 0; i < program.size() && i < plain.size(); ++i)
-    if (plain[i] > 0) ratios.push_back(program[i] / plain[i]);
+    if (plain[i] > 0 && program[i] > 0) ratios.push_back(program[i] / plain[i]);
   if (ratios.empty()) return {};
   return {Percentile(ratios, 50), Percentile(ratios, 0), Percentile(ratios, 100)};
 }

@@ -48,7 +48,7 @@ void PrintCpuComparison(const char* programName, const std::vector<double>& prog
                         const std::vector<double>& pacedMs, double backToBackMs);
 
 // Per-round ratios of `program` to `plain` (measured side by side, so that the machine's ups and
-// downs cancel): their median and range.
+// downs cancel): their median and range. A round where either measured nothing is left out.
 struct PairedRatio {
   double Median = 0, Lowest = 0, Highest = 0;
 };

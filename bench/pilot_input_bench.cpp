@@ -9,7 +9,14 @@
 //   Still stick: the joystick attached and at rest for a while; the datagrams sent (none expected)
 //     and the CPU of this process, as a share of one core.
 //
+// Stick and key to wire are measured twice: alone, and while this process shows a synthetic
+// 1280x720 H.264 stream at 30 frames/s in a video window as the main window does (the whole video
+// path: reception thread, decoder, conversion, painting on the window thread), served by a child
+// process. Target under video: stick p99 under 32 ms, key p99 under 60 ms.
+//
 //   pilot_input_bench [moves (1000)] [still seconds (60)]
+
+#include <signal.h>
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -26,6 +34,8 @@
 
 #include "app/caption_button.h"
 #include "app/flight_pad.h"
+#include "app/large_blocks.h"
+#include "app/qt_window_dispatcher.h"
 #include "base/service_timer.h"
 #include "bench_support.h"
 #include "input/desktop_screen_saver.h"
@@ -34,9 +44,12 @@
 #include "link/at_channel.h"
 #include "link/drone_endpoints.h"
 #include "link/udp_send_socket.h"
+#include "stream_server.h"
 #include "support/loopback.h"
 #include "support/virtual_joystick.h"
 #include "video/frame_latency.h"
+#include "video/video_graph.h"
+#include "video/video_window.h"
 
 namespace {
 
@@ -45,6 +58,8 @@ using Steady = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr const char* kDrone = "127.0.9.41";
+constexpr const char* kVideoServer = "127.0.9.42";
+constexpr int kVideoFrames = 300;  // the synthetic stream: 10 s at 30/s, sent over and over
 
 struct AlwaysFlying final : FlightStatus {
   bool ControlEnabled() const override { return true; }
@@ -144,11 +159,78 @@ void PrintLatencies(const char* name, const std::vector<double>& latencies, size
               Percentile(latencies, 100));
 }
 
+// The live video as the main window shows it, for as long as the object lives.
+class VideoLoad {
+ public:
+  VideoLoad(const char* self, const std::string& framedPath, int seconds, DebugLog& log)
+      : graph_(window_, log) {
+    window_.resize(780, 430);  // the main window's video area at its first size
+    window_.show();
+    const int repeat = seconds * 30 / kVideoFrames + 1;
+    server_ = bench::Spawn(bench::ServeCommand(self, {kVideoServer, 5555, framedPath, 33, false, repeat}),
+                           STDOUT_FILENO);
+    graph_.BStartVideo(std::string(kVideoServer) + ":5555", WindowThreadDispatcher(),
+                       [this](SocketEvent code) { graph_.WMVideoSocket(code); });
+    // Until the pictures come, so that the measurement starts under load.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      if (window_.PaintedCount() > 30) loop.quit();
+    });
+    poll.start(50);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    started_ = Steady::now();
+    paintedAtStart_ = window_.PaintedCount();
+  }
+  ~VideoLoad() {
+    kill(server_, SIGTERM);
+    bench::WaitCpuSeconds(server_);
+  }
+  double PaintedPerSecond() const {
+    const double seconds = std::chrono::duration<double>(Steady::now() - started_).count();
+    return static_cast<double>(window_.PaintedCount() - paintedAtStart_) / seconds;
+  }
+
+ private:
+  TVideoWindow window_;
+  VideoGraph graph_;
+  pid_t server_ = -1;
+  Steady::time_point started_;
+  uint64_t paintedAtStart_ = 0;
+};
+
+// Stick to wire, then key to wire, each with `moves` moves; `when` names the conditions.
+void MeasureInput(int moves, testing::VirtualJoystick& stick, PadWindow& pad, Wire& wire, const char* when) {
+  const std::vector<Steady::time_point> stickMoves =
+      AtRandomMoments(moves, [&](int i) { stick.SetAxis(0, i % 2 ? -32768 : 32767); });
+  PrintLatencies((std::string("stick to wire") + when).c_str(), wire.Latencies(stickMoves),
+                 stickMoves.size());
+
+  // Press and release at once: the held flag ends, but the press has started the repeat's step.
+  // Alternating keys keep every step a change.
+  const std::vector<Steady::time_point> keyPresses = AtRandomMoments(moves, [&](int i) {
+    const int key = i % 2 ? Qt::Key_A : Qt::Key_D;
+    pad.Key(QEvent::KeyPress, key);
+    QTimer::singleShot(25, Qt::PreciseTimer, &pad.window, [&pad, key] { pad.Key(QEvent::KeyRelease, key); });
+  });
+  PrintLatencies((std::string("key to wire") + when).c_str(), wire.Latencies(keyPresses), keyPresses.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const int child = bench::RunChildMode(argc, argv); child >= 0) return child;
+  MapLargeBlocksOnTheirOwn();  // as the program does
   const int moves = argc > 1 ? std::atoi(argv[1]) : 1000;
   const int stillSeconds = argc > 2 ? std::atoi(argv[2]) : 60;
+  const std::string folder = "/tmp/ornix-input-bench-" + std::to_string(getpid());
+  std::filesystem::create_directories(folder);
+  const std::string video = folder + "/synthetic-720p.pave";
+  if (!bench::EncodeSynthetic(argv[0], video, folder + "/synthetic-720p.h264", 1280, 720, kVideoFrames)) {
+    std::fprintf(stderr, "encoding the synthetic stream failed\n");
+    return 1;
+  }
   QApplication app(argc, argv);
 
   testing::VirtualJoystick stick;
@@ -173,18 +255,14 @@ int main(int argc, char** argv) {
   PadWindow pad(input);
   Wire wire;
 
-  const std::vector<Steady::time_point> stickMoves =
-      AtRandomMoments(moves, [&](int i) { stick.SetAxis(0, i % 2 ? -32768 : 32767); });
-  PrintLatencies("stick to wire", wire.Latencies(stickMoves), stickMoves.size());
-
-  // Press and release at once: the held flag ends, but the press has started the repeat's step.
-  // Alternating keys keep every step a change.
-  const std::vector<Steady::time_point> keyPresses = AtRandomMoments(moves, [&](int i) {
-    const int key = i % 2 ? Qt::Key_A : Qt::Key_D;
-    pad.Key(QEvent::KeyPress, key);
-    QTimer::singleShot(25, Qt::PreciseTimer, &pad.window, [&pad, key] { pad.Key(QEvent::KeyRelease, key); });
-  });
-  PrintLatencies("key to wire", wire.Latencies(keyPresses), keyPresses.size());
+  MeasureInput(moves, stick, pad, wire, "");
+  {
+    // Both measurements take about 75 ms a move.
+    VideoLoad load(argv[0], video, moves * 2 * 75 / 1000 + 10, log);
+    MeasureInput(moves, stick, pad, wire, ", showing 720p video at 30/s");
+    std::printf("  pictures painted meanwhile: %.1f per second\n", load.PaintedPerSecond());
+  }
+  std::filesystem::remove_all(folder);
 
   const size_t sentBefore = wire.Count();
   const double cpuBefore = bench::SelfCpuSeconds();

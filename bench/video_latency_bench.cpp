@@ -14,11 +14,7 @@
 // The drone side (a paced TCP server) and the encoding of the synthetic stream run in child
 // processes, so neither counts in this process's CPU time or memory.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,18 +28,18 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/large_blocks.h"
 #include "app/qt_window_dispatcher.h"
 #include "base/clock.h"
 #include "base/debug_log.h"
 #include "bench_support.h"
-#include "video/encoded_stream.h"
+#include "stream_server.h"
 #include "video/frame_latency.h"
 #include "video/frame_streams.h"
 #include "video/picture_snapshot.h"
@@ -59,72 +55,6 @@ using namespace std::chrono_literals;
 constexpr const char* kHost = "127.0.4.90";
 constexpr uint16_t kPort = 5555;
 constexpr int kRounds = 3;
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool SendAll(int fd, const char* bytes, size_t length) {
-  while (length > 0) {
-    const ssize_t n = send(fd, bytes, length, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    bytes += n;
-    length -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Child mode: serve `path` once on kHost:kPort, each frame in one write, paced by the drone's
-// time stamps (header offset 24, milliseconds) or every `fixedMs` when that is not 0.
-int Serve(const std::string& path, int fixedMs) {
-  const std::string stream = ReadFile(path);
-  const auto frames = testing::WalkChain(stream);
-  const int listener = socket(AF_INET, SOCK_STREAM, 0);
-  const int one = 1;
-  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(kPort);
-  inet_pton(AF_INET, kHost, &address.sin_addr);
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      listen(listener, 1) != 0) {
-    std::perror("serve: bind");
-    return 1;
-  }
-  std::printf("READY\n");
-  std::fflush(stdout);
-  const int fd = accept(listener, nullptr, nullptr);
-  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  std::this_thread::sleep_for(200ms);  // the program completes its graph on the first frame
-  const auto start = std::chrono::steady_clock::now();
-  const uint32_t firstStamp = testing::ReadLittleEndian(stream, 24, 4);
-  size_t at = 0;
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const uint32_t offsetMs = fixedMs ? static_cast<uint32_t>(i * fixedMs)
-                                      : testing::ReadLittleEndian(stream, at + 24, 4) - firstStamp;
-    std::this_thread::sleep_until(start + std::chrono::milliseconds(offsetMs));
-    const size_t end = frames[i].PayloadOffset + frames[i].PayloadSize;
-    if (!SendAll(fd, stream.data() + at, end - at)) return 1;
-    at = end;
-  }
-  std::this_thread::sleep_for(300ms);
-  close(fd);
-  close(listener);
-  return 0;
-}
-
-// Child mode: encode the synthetic stream, framed as the drone frames it, and its bare payloads.
-int Encode(const std::string& framedPath, const std::string& payloadPath, int width, int height, int count) {
-  const auto encoded = testing::EncodeTestPicture(
-      "x264enc tune=zerolatency speed-preset=veryfast bitrate=4000 key-int-max=30 ! "
-      "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline",
-      width, height, count);
-  std::string payloads;
-  for (const auto& frame : encoded) payloads += frame.Payload;
-  WriteFile(framedPath, testing::FrameEncodedStream(encoded, 4, width, height));
-  WriteFile(payloadPath, payloads);
-  return encoded.size() == static_cast<size_t>(count) ? 0 : 1;
-}
 
 // CPU seconds of each live thread of this process, by thread name.
 std::map<std::string, double> ThreadCpuSeconds() {
@@ -186,7 +116,7 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
     if (cpuAtFirstPaint == 0) cpuAtFirstPaint = cpuAtLastPaint;
   });
 
-  const pid_t server = Spawn({self, "--serve", framedPath, std::to_string(fixedMs)}, STDOUT_FILENO);
+  const pid_t server = Spawn(ServeCommand(self, {kHost, kPort, framedPath, fixedMs}), STDOUT_FILENO);
   const pid_t paced = Spawn(PacedPlainDecode(payloadPath, pacingUs));
   const long faultsBefore = SelfPageFaults();
   const std::map<std::string, double> threadsBefore = ThreadCpuSeconds();
@@ -281,18 +211,15 @@ void Print(const char* name, const Result& r, double medianTarget) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::strcmp(argv[1], "--serve") == 0) return Serve(argv[2], std::atoi(argv[3]));
-  if (argc == 7 && std::strcmp(argv[1], "--encode") == 0)
-    return Encode(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  if (const int child = RunChildMode(argc, argv); child >= 0) return child;
+  MapLargeBlocksOnTheirOwn();  // as the program does
 
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::string folder = "/tmp/ornix-video-bench-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   const std::string synthetic = folder + "/synthetic-720p.pave";
   const std::string syntheticPayloads = folder + "/synthetic-720p.h264";
-  int status = 0;
-  waitpid(Spawn({argv[0], "--encode", synthetic, syntheticPayloads, "1280", "720", "300"}), &status, 0);
-  if (status != 0) {
+  if (!EncodeSynthetic(argv[0], synthetic, syntheticPayloads, 1280, 720, 300)) {
     std::fprintf(stderr, "encoding the synthetic stream failed\n");
     return 1;
   }

@@ -1,9 +1,15 @@
-// The whole program's CPU time per video frame: ornix-flight (offscreen platform) flies ornix-sim,
-// which replays the captured 640x360 H.264 stream at its own pace, with the flight-data panel
-// shown and telemetry and configuration running as with a drone. Compared with a plain decode of
-// the same payloads fed at the same pace and run alongside (video_latency_bench says why paced),
-// and with a plain decode back to back. Prints figures: medians over the rounds, the ratio as the
-// median of the rounds' own ratios.
+// The whole program's CPU time per video frame: ornix-flight flies ornix-sim, which replays the
+// captured 640x360 H.264 stream at its own pace, with the flight-data panel shown and telemetry
+// and configuration running as with a drone. The program paints on a private Xvfb display through
+// xcb, as on a desktop. Compared with:
+//   - the bare viewer a Linux user would run instead to watch the drone (gst-launch: tcpclientsrc,
+//     h264parse, avdec_h264, videoconvert, videoscale to the program's picture size, ximagesink)
+//     on the same display, the same payloads served to it at the same pace, its rounds
+//     alternating with the program's; the whole process's CPU, its start-up left out;
+//   - a plain decode of the same payloads fed at the same pace and run alongside (video_latency_bench
+//     says why paced), and a plain decode back to back.
+// Prints figures: medians over the rounds, each ratio as the median of the rounds' own ratios.
+// ORNIX_FLIGHT in the environment names another ornix-flight to measure (a build to compare with).
 //
 // Frames and CPU are read in step: whenever the program writes its once-a-second statistics line
 // (pictures decoded so far), its CPU time is read from /proc. The simulator is a process of its
@@ -16,18 +22,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "bench_support.h"
+#include "stream_server.h"
 #include "video/frame_latency.h"
 #include "video/frame_streams.h"
+#include "x_display.h"
 
 namespace {
 
@@ -36,8 +46,14 @@ using namespace ornix::bench;
 using namespace std::chrono_literals;
 
 constexpr const char* kDrone = "127.0.9.31";
+constexpr const char* kViewerServer = "127.0.9.32";
 constexpr int kRounds = 5;
 constexpr auto kWarmUp = 4s;  // connected, configuration read, video started and settled
+constexpr size_t kViewerWarmUpFrames = 60;
+// The program's picture in its main window at the window's first size on the Xvfb display: the
+// video area is 780x412 under the menu bar (measured on a screenshot), so the viewer scales to the
+// same number of pixels rather than to the 764x430 of a menu-less 780x430 area.
+constexpr int kPictureWidth = 732, kPictureHeight = 412;
 
 // One statistics line of the program, and the program's CPU time when it appeared.
 struct StatsSample {
@@ -81,8 +97,16 @@ Round MeasureRound(const std::string& folder, const std::string& captured, const
   const std::string log = folder + "/debug.log";
   std::filesystem::remove(log);
   const pid_t sim = Spawn({ORNIX_SIM, "--address", kDrone, "--video", captured}, STDERR_FILENO);
-  std::vector<std::string> command = {
-      ORNIX_FLIGHT, "--drone", kDrone, "--settings-dir", folder, "--log", log, "--log-channels", "16"};
+  const char* flight = std::getenv("ORNIX_FLIGHT");
+  std::vector<std::string> command = {flight ? flight : ORNIX_FLIGHT,
+                                      "--drone",
+                                      kDrone,
+                                      "--settings-dir",
+                                      folder,
+                                      "--log",
+                                      log,
+                                      "--log-channels",
+                                      "16"};
   if (record) command.push_back("--record");
   const pid_t program = Spawn(command);
   std::this_thread::sleep_for(kWarmUp);
@@ -117,6 +141,33 @@ Round MeasureRound(const std::string& folder, const std::string& captured, const
   return round;
 }
 
+// The bare viewer's CPU milliseconds per frame: the payloads of `captured` served paced on a
+// thread of this process, the viewer's CPU read once it has settled and once the last frame is
+// in, divided by the frames sent in between.
+double MeasureViewerRound(const std::string& captured) {
+  std::promise<void> listening;
+  std::atomic<size_t> sent{0};
+  std::thread server([&] {
+    ServeStream(
+        {kViewerServer, 5555, captured, 0, true}, [&] { listening.set_value(); }, &sent);
+  });
+  listening.get_future().wait();
+  const pid_t viewer = Spawn(
+      {"gst-launch-1.0", "-q", "tcpclientsrc", std::string("host=") + kViewerServer, "port=5555", "!",
+       "h264parse", "!", "avdec_h264", "!", "videoconvert", "!", "videoscale", "!",
+       "video/x-raw,width=" + std::to_string(kPictureWidth) + ",height=" + std::to_string(kPictureHeight),
+       "!", "ximagesink"});
+  while (sent < kViewerWarmUpFrames) std::this_thread::sleep_for(5ms);
+  const size_t firstFrame = sent;
+  const double firstCpu = ProcessCpuSeconds(viewer);
+  server.join();  // the last frame and 300 ms
+  const double lastCpu = ProcessCpuSeconds(viewer);
+  const size_t frames = sent - firstFrame;
+  kill(viewer, SIGTERM);
+  WaitCpuSeconds(viewer);
+  return frames > 0 ? (lastCpu - firstCpu) * 1000.0 / static_cast<double>(frames) : 0;
+}
+
 }  // namespace
 
 int main() {
@@ -125,7 +176,19 @@ int main() {
   const std::string folder = "/tmp/ornix-program-bench-" + std::to_string(getpid());
   std::filesystem::create_directories(folder);
   std::ofstream(folder + "/onscreendisp.ini") << "Show=1\r\n";  // the panel over the picture
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int status = 0;
+  waitpid(Spawn({"gst-inspect-1.0", "--exists", "ximagesink"}), &status, 0);
+  if (status != 0) {
+    std::fprintf(stderr, "the bare viewer needs ximagesink (gstreamer1.0-x)\n");
+    return 1;
+  }
+  const XDisplay display;
+  if (display.Name().empty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  setenv("DISPLAY", display.Name().c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
   setenv("XDG_VIDEOS_DIR", (folder + "/videos").c_str(), 1);  // the recordings
 
   const std::string stream = ReadFile(captured);
@@ -133,8 +196,10 @@ int main() {
   const int intervalUs = MeanFrameIntervalUs(stream);
   const double startupMs = PlainDecodeStartupMs(payloads);
   std::vector<Round> rounds, recording;
+  std::vector<double> viewerMs;
   for (int i = 0; i < kRounds; ++i) {
     rounds.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs, false));
+    viewerMs.push_back(MeasureViewerRound(captured));
     recording.push_back(MeasureRound(folder, captured, payloads, frames, intervalUs, startupMs, true));
   }
   const double backToBackMs = BackToBackMsPerFrame(payloads, startupMs, frames);
@@ -165,6 +230,17 @@ int main() {
               Median(latency), Percentile(latency, 100));
   std::printf("  CPU per frame (plain start-up of %.0f ms left out):\n", startupMs);
   PrintCpuComparison("whole program with video running", program, paced, backToBackMs);
+  const PairedRatio viewerRatio = PairedRatios(program, viewerMs);
+  std::printf(
+      "    bare viewer to %dx%d on the same display %.2f ms (rounds alternating)  ratio %.2f (rounds %.2f "
+      "to %.2f; target <= 1.0)\n",
+      kPictureWidth, kPictureHeight, Median(viewerMs), viewerRatio.Median, viewerRatio.Lowest,
+      viewerRatio.Highest);
+  std::printf("    rounds: program");
+  for (const double ms : program) std::printf(" %.2f", ms);
+  std::printf(" ms; viewer");
+  for (const double ms : viewerMs) std::printf(" %.2f", ms);
+  std::printf(" ms\n");
   std::printf("  peak memory of the program: %.1f MB (target < 250)\n", Median(peak));
   std::printf("  recording the video (%zu files written):\n", recordings);
   std::printf("    CPU per frame %.3f ms against %.3f ms not recording: ratio %.3f (target < 1.10)\n",

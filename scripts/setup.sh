@@ -16,7 +16,7 @@ PACKAGES=(
   libsdl2-dev
   # tests, benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  dbus-daemon xvfb xauth xdotool x11-apps imagemagick fonts-liberation2 fonts-dejavu-core iproute2 util-linux procps locales
+  gstreamer1.0-x dbus-daemon xvfb xauth xdotool x11-apps imagemagick fonts-liberation2 fonts-dejavu-core iproute2 util-linux procps locales
   # packaging
   dpkg-dev appstream desktop-file-utils lintian help2man
 )

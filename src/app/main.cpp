@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/large_blocks.h"
 #include "app/main_form.h"
 #include "app/media_controls.h"
 #include "app/program_flight_status.h"
@@ -91,6 +92,7 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  ornix::MapLargeBlocksOnTheirOwn();
   std::vector<std::string> args(argv + 1, argv + argc);
   const ornix::CommandLineResult parsed = ornix::ParseCommandLine(args);
   if (!parsed.options) {

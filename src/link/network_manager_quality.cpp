@@ -23,6 +23,8 @@ const QString kAccessPointInterface = QStringLiteral("org.freedesktop.NetworkMan
 constexpr uint kDeviceTypeWifi = 2;
 // Short, so that a hung service cannot hold up the monitor's stop for long.
 constexpr int kCallTimeoutMs = 300;
+// 5 s at the monitor's pace of a reading every 500 ms.
+constexpr int kReadsBetweenAttempts = 10;
 
 class NetworkManagerReader final : public SignalQualityReader {
  public:
@@ -55,12 +57,20 @@ class NetworkManagerReader final : public SignalQualityReader {
     return QStringLiteral("ornix-wifi-%1").arg(next++);
   }
 
+  // A bus that is not there (a machine without one, a minimal session) is looked for again every
+  // kReadsBetweenAttempts-th reading rather than at each: every attempt is a new socket.
   bool Connected() {
     if (bus_ && bus_->isConnected()) return true;
+    if (readsUntilAttempt_ > 0) {
+      --readsUntilAttempt_;
+      return false;
+    }
     if (bus_) QDBusConnection::disconnectFromBus(name_);
     bus_ = busAddress_.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SystemBus, name_)
                                  : QDBusConnection::connectToBus(busAddress_, name_);
-    return bus_->isConnected();
+    if (bus_->isConnected()) return true;
+    readsUntilAttempt_ = kReadsBetweenAttempts - 1;
+    return false;
   }
 
   // The strength of the access point the Wi-Fi device is associated with.
@@ -88,6 +98,7 @@ class NetworkManagerReader final : public SignalQualityReader {
   const QString busAddress_;
   const QString name_;
   std::optional<QDBusConnection> bus_;
+  int readsUntilAttempt_ = 0;
 };
 
 }  // namespace

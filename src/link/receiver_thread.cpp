@@ -112,9 +112,12 @@ long ReceiveChunk(int fd, void* buffer, size_t size, int flags) {
 
 void StartDetachedThread(const char* name, std::function<void()> body) {
   try {
-    std::thread thread(std::move(body));
-    ::pthread_setname_np(thread.native_handle(), name);
-    thread.detach();
+    // Named by itself: naming another thread goes through a file in /proc, three system calls on
+    // the calling (window) thread for every receiver started.
+    std::thread([name, body = std::move(body)] {
+      ::pthread_setname_np(::pthread_self(), name);
+      body();
+    }).detach();
   } catch (const std::system_error&) {
   }
 }

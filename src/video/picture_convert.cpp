@@ -30,10 +30,11 @@ bool ToRgb(const YuvPicture& picture, uint8_t* rgb, int stride) {
 
 }  // namespace
 
-QImage PictureConverter::Convert(const YuvPicture& picture, QSize size) {
+QImage PictureConverter::Convert(const YuvPicture& picture, QSize size, QImage into) {
   if (picture.Size.isEmpty() || !picture.Planes[0] || !picture.Planes[1] || !picture.Planes[2]) return {};
   if (size.isEmpty()) size = picture.Size;
-  QImage image(size, QImage::Format_RGB32);
+  const bool reusable = into.size() == size && into.format() == QImage::Format_RGB32 && into.isDetached();
+  QImage image = reusable ? std::move(into) : QImage(size, QImage::Format_RGB32);
   if (image.isNull()) return {};
   if (size == picture.Size)
     return ToRgb(picture, image.bits(), static_cast<int>(image.bytesPerLine())) ? image : QImage();

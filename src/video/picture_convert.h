@@ -26,9 +26,10 @@ struct YuvPicture {
 class PictureConverter {
  public:
   // The picture in RGB32 scaled to `size` (averaged when shrinking, bilinear when enlarging), or
-  // at its own size when `size` is empty.
+  // at its own size when `size` is empty. Written into `into` when that is an RGB32 image of that
+  // size that nothing else refers to, otherwise into a new image.
   // A null image when the picture has no planes or no size.
-  QImage Convert(const YuvPicture& picture, QSize size);
+  QImage Convert(const YuvPicture& picture, QSize size, QImage into = {});
 
  private:
   std::vector<uint8_t> native_;  // the picture in RGB at its own size, when it must be scaled

@@ -5,6 +5,7 @@ namespace ornix {
 void PictureMailbox::Post(VideoPicture picture) {
   std::lock_guard lock(mutex_);
   if (!window_) return;
+  if (pending_) KeepSpare(std::move(pending_->Image));
   pending_ = std::move(picture);
   if (wakeQueued_) return;
   wakeQueued_ = true;
@@ -25,6 +26,31 @@ void PictureMailbox::Detach() {
   std::lock_guard lock(mutex_);
   window_ = nullptr;
   pending_.reset();
+  spares_.clear();
+}
+
+void PictureMailbox::Recycle(QImage image) {
+  std::lock_guard lock(mutex_);
+  if (window_) KeepSpare(std::move(image));
+}
+
+QImage PictureMailbox::Spare(const QSize& size) {
+  std::lock_guard lock(mutex_);
+  // Spares of another size are from before a resize and will not fit again.
+  std::erase_if(spares_, [&](const QImage& spare) { return spare.size() != size; });
+  for (auto spare = spares_.begin(); spare != spares_.end(); ++spare) {
+    if (!spare->isDetached()) continue;
+    QImage image = std::move(*spare);
+    spares_.erase(spare);
+    return image;
+  }
+  return {};
+}
+
+// Under the lock.
+void PictureMailbox::KeepSpare(QImage image) {
+  if (image.isNull() || spares_.size() >= kSpares) return;
+  spares_.push_back(std::move(image));
 }
 
 }  // namespace ornix

@@ -7,6 +7,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace ornix {
 
@@ -18,6 +19,10 @@ struct VideoPicture {
 
 // Keeps only the newest picture and queues at most one wake-up, so a slow window never holds up
 // decoding and never piles up work; a picture posted after the window is gone is simply dropped.
+// Pictures the window is done with (and pending ones overtaken by a newer one) are kept as spares
+// for the decoding side to convert the next pictures into: a picture is over a megabyte, memory
+// the program gives back to the system as soon as it is freed (app/large_blocks), so a picture taken
+// fresh for every frame would cost a page fault for every 4 KB of it.
 class PictureMailbox {
  public:
   // `showNewest` runs on `window`'s thread after a post; it takes the picture.
@@ -26,6 +31,10 @@ class PictureMailbox {
   void Post(VideoPicture picture);     // any thread
   std::optional<VideoPicture> Take();  // window thread
   void Detach();                       // the window is going away
+  // Window thread: a picture the window no longer shows.
+  void Recycle(QImage image);
+  // Any thread: a spare picture of `size` that nothing else refers to, or a null image.
+  QImage Spare(const QSize& size);
 
  private:
   std::mutex mutex_;
@@ -33,6 +42,9 @@ class PictureMailbox {
   const std::function<void()> showNewest_;
   std::optional<VideoPicture> pending_;
   bool wakeQueued_ = false;
+  static constexpr size_t kSpares = 2;
+  std::vector<QImage> spares_;  // at most kSpares
+  void KeepSpare(QImage image);
 };
 
 }  // namespace ornix

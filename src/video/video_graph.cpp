@@ -88,7 +88,8 @@ class SinkContext {
     const YuvPicture yuv = PlanesOf(frame);
     if (snapshotWanted_) TakeSnapshot(yuv);
     VideoPicture picture;
-    picture.Image = converter_.Convert(yuv, PictureRect(Area(), yuv.Size).size());
+    const QSize size = PictureRect(Area(), yuv.Size).size();
+    picture.Image = converter_.Convert(yuv, size, mailbox_->Spare(size.isEmpty() ? yuv.Size : size));
     picture.ArrivalNs = arrivalNs;
     if (!picture.Image.isNull()) mailbox_->Post(std::move(picture));
   }

@@ -45,11 +45,13 @@ void TVideoWindow::resizeEvent(QResizeEvent* event) {
 void TVideoWindow::ShowNewest() {
   std::optional<VideoPicture> picture = mailbox_->Take();
   if (!picture) return;
+  QImage shown = std::move(picture_.Image);
   picture_ = std::move(*picture);
   pictureIsNew_ = true;
   overlayRepaint_.stop();
   // Paint now rather than at the next update pass: every millisecond here is latency.
   repaint();
+  mailbox_->Recycle(std::move(shown));
 }
 
 void TVideoWindow::paintEvent(QPaintEvent*) {

@@ -8,6 +8,8 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QDir>
+#include <QFile>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -155,6 +157,21 @@ TEST(WifiQuality, FollowsTheActiveAccessPointOfTheFirstWifiDeviceAndKeepsItWhile
   service = std::make_unique<FakeNetworkManager>(bus.address, 40);
   ASSERT_TRUE(service->registered);
   EXPECT_TRUE(WaitUntil([&] { return monitor->SignalQuality() == 40; })) << monitor->SignalQuality();
+}
+
+TEST(WifiQuality, FindsABusThatComesAfterTheMonitorStarted) {
+  const QString socket = QDir::temp().filePath(QStringLiteral("ornix-late-bus-%1").arg(::getpid()));
+  std::atomic<int> reads{0};
+  auto monitor = CountedMonitor("unix:path=" + socket, kNoStatistics, reads);
+  ASSERT_TRUE(WaitUntil([&] { return reads >= 2; }));  // no bus yet
+
+  testing::PrivateBus bus("unix:path=" + socket);
+  ASSERT_FALSE(bus.address.isEmpty()) << "dbus-daemon did not start";
+  FakeNetworkManager service(bus.address, 55);
+  ASSERT_TRUE(service.registered);
+  EXPECT_TRUE(WaitUntil([&] { return monitor->SignalQuality() == 55; })) << monitor->SignalQuality();
+  monitor.reset();
+  QFile::remove(socket);
 }
 
 TEST(WifiQuality, FallsBackToTheKernelStatisticsWithoutABus) {

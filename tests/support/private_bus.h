@@ -3,13 +3,17 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace ornix::testing {
 
 class PrivateBus {
  public:
-  PrivateBus() {
-    daemon_.start("dbus-daemon", {"--session", "--print-address=1", "--nofork"});
+  // On an address of the daemon's choosing, or on `listen` (such as "unix:path=/tmp/x").
+  explicit PrivateBus(const QString& listen = {}) {
+    QStringList arguments = {"--session", "--print-address=1", "--nofork"};
+    if (!listen.isEmpty()) arguments << "--address=" + listen;
+    daemon_.start("dbus-daemon", arguments);
     if (daemon_.waitForReadyRead(10000)) address = daemon_.readLine().trimmed();
   }
   ~PrivateBus() {

@@ -113,6 +113,40 @@ TEST(PictureConverter, ScalesToTheAskedSizeKeepingThePictureInPlace) {
   }
 }
 
+TEST(PictureConverter, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
+  Planes planes(32, 16);
+  planes.Fill(0, 32, 235, 128, 128);  // white
+  PictureConverter converter;
+  const QSize size(48, 24);
+  struct Case {
+    const char* name;
+    QImage into;
+    bool shared;  // another holder still shows it
+    bool reused;
+  };
+  QImage black(size, QImage::Format_RGB32);
+  black.fill(Qt::black);
+  QImage otherSize(32, 16, QImage::Format_RGB32);
+  otherSize.fill(Qt::black);
+  Case cases[] = {
+      {"free, right size", black.copy(), false, true},
+      {"still shown", black.copy(), true, false},
+      {"other size", otherSize.copy(), false, false},
+      {"other format", black.convertToFormat(QImage::Format_ARGB32), false, false},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QImage holder = c.shared ? c.into : QImage();
+    const uchar* memory = c.into.constBits();
+    const QImage image = converter.Convert(planes.Picture(), size, std::move(c.into));
+    ASSERT_EQ(image.size(), size);
+    EXPECT_TRUE(Near(image.pixel(24, 12), qRgb(255, 255, 255), 2));
+    EXPECT_EQ(image.constBits() == memory, c.reused);
+    if (c.shared)
+      EXPECT_EQ(holder.pixelColor(24, 12), QColor(Qt::black)) << "a shown picture was written over";
+  }
+}
+
 TEST(PictureConverter, PictureWithoutPlanesOrSizeGivesNoImage) {
   Planes planes(16, 8);
   PictureConverter converter;

@@ -90,6 +90,35 @@ TEST(VideoWindow, ShowsOnlyTheNewestOfPicturesPostedBeforeItRuns) {
   EXPECT_EQ(window.PaintedCount(), 2u);
 }
 
+TEST(VideoWindow, PicturesDoneWithComeBackAsSparesOfTheirSize) {
+  TVideoWindow window;
+  window.resize(160, 90);
+  window.show();
+  const std::shared_ptr<PictureMailbox> mailbox = window.Mailbox();
+  std::optional<QImage> first = Filled(16, 9, Qt::red);
+  const uchar* firstMemory = first->constBits();
+  mailbox->Post({*first, 1});
+  QCoreApplication::processEvents();
+  mailbox->Post({Filled(16, 9, Qt::green), 2});
+  QCoreApplication::processEvents();  // the first is no longer shown
+  EXPECT_TRUE(mailbox->Spare({16, 9}).isNull()) << "handed out while something else refers to it";
+  first.reset();
+  EXPECT_EQ(mailbox->Spare({16, 9}).constBits(), firstMemory);
+
+  const uchar* overtakenMemory = nullptr;
+  {
+    QImage overtaken = Filled(16, 9, Qt::blue);
+    overtakenMemory = overtaken.constBits();
+    mailbox->Post({std::move(overtaken), 3});
+  }
+  mailbox->Post({Filled(16, 9, Qt::white), 4});  // before the window ran: the blue one is overtaken
+  const QImage spare = mailbox->Spare({16, 9});
+  EXPECT_EQ(spare.constBits(), overtakenMemory);
+  EXPECT_TRUE(mailbox->Spare({32, 18}).isNull()) << "only spares of the asked size";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Shot(window).pixelColor(80, 45), QColor(Qt::white));
+}
+
 TEST(VideoWindow, PostingAfterTheWindowIsGoneIsHarmless) {
   std::shared_ptr<PictureMailbox> mailbox;
   {
