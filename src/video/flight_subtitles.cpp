@@ -34,13 +34,13 @@ std::optional<SubtitleEntry> SubtitleTimeline::Frame(int64_t startNs, int64_t fr
   }
   std::optional<SubtitleEntry> ended;
   if (open_ && frameNs >= open_->TimeNs + kMaxShownNs) ended = Close(open_->TimeNs + kMaxShownNs);
-  positionNs_ = std::max(positionNs_, frameNs + 1);
+  lastFrameNs_ = frameNs;
   return ended;
 }
 
 std::optional<SubtitleEntry> SubtitleTimeline::Finish() {
   // The last picture stays on screen for a frame's time, less than the figures' spacing.
-  return Close(positionNs_ + kMinSpacingNs);
+  return Close(lastFrameNs_ + kMinSpacingNs);
 }
 
 std::optional<SubtitleEntry> SubtitleTimeline::Close(int64_t endNs) {

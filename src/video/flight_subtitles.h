@@ -37,12 +37,10 @@ class SubtitleTimeline {
   // the entry it ends comes back, to be written. Figures shown before the first frame start it.
   std::optional<SubtitleEntry> Shown(int64_t arrivalNs, std::string text);
   // The frame at `frameNs` on the timeline that began at arrival time `startNs`: the open entry
-  // once the video has passed its longest time. The position then passes the frame.
+  // once the video has passed its longest time.
   std::optional<SubtitleEntry> Frame(int64_t startNs, int64_t frameNs);
   // The recording ends: the open entry, shown with the last frame.
   std::optional<SubtitleEntry> Finish();
-  // Just past the last frame: the time up to which the muxer may take the video.
-  int64_t Position() const { return positionNs_; }
 
  private:
   // The open entry ended at `endNs`, unless it has nothing left to show.
@@ -53,7 +51,7 @@ class SubtitleTimeline {
   // The figures on screen: TimeNs is since when on the timeline (the arrival time until the first
   // frame), no duration yet.
   std::optional<SubtitleEntry> open_;
-  int64_t positionNs_ = 0;
+  int64_t lastFrameNs_ = 0;
 };
 
 }  // namespace ornix

@@ -143,8 +143,8 @@ void StreamRecorder::DeliverFrame(const uint8_t* bytes, size_t length, int64_t a
     Fail("The recording stopped: the disk does not keep up with the video");
     return;
   }
-  // The text stream first: it usually reaches the muxer before the frame, which is then written
-  // at once instead of waiting there for the text stream's news.
+  // The text stream first: its news usually reaches the muxer before the frame, which is then
+  // written at once instead of waiting there.
   FollowVideo(*timestamp);
   GstBuffer* buffer = gst_buffer_new_allocate(nullptr, length, nullptr);
   gst_buffer_fill(buffer, 0, bytes, length);
@@ -162,15 +162,12 @@ void StreamRecorder::ShowFlightData(std::string text, int64_t arrivalNs) {
 }
 
 void StreamRecorder::FollowVideo(int64_t timestampNs) {
-  const int64_t before = subtitles_.Position();
   if (const std::optional<SubtitleEntry> ended = subtitles_.Frame(firstFrameNs_, timestampNs))
     PushText(*ended);
-  // The muxer writes a frame only once every track has passed its time, and the figures come a
-  // few times a second at best, each once it has ended: a gap tells it at once that the text
-  // track has nothing more to say before this frame.
-  gst_element_send_event(pipeline_->textsrc,
-                         gst_event_new_gap(static_cast<GstClockTime>(before),
-                                           static_cast<GstClockTime>(subtitles_.Position() - before)));
+  if (timestampNs < textDeclaredNs_) return;
+  const int64_t from = textDeclaredNs_;
+  textDeclaredNs_ = timestampNs + kTextAheadNs;
+  DeclareText(from);
 }
 
 void StreamRecorder::PushText(const SubtitleEntry& entry) {
@@ -180,6 +177,15 @@ void StreamRecorder::PushText(const SubtitleEntry& entry) {
   GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(entry.DurationNs);
   // A refusal here is the file's, and the video's next push reports it.
   gst_app_src_push_buffer(GST_APP_SRC(pipeline_->textsrc), buffer);
+  // The muxer takes the entry's time, behind the video, as the track's position.
+  DeclareText(entry.TimeNs);
+}
+
+void StreamRecorder::DeclareText(int64_t fromNs) {
+  if (textDeclaredNs_ <= fromNs) return;
+  gst_element_send_event(pipeline_->textsrc,
+                         gst_event_new_gap(static_cast<GstClockTime>(fromNs),
+                                           static_cast<GstClockTime>(textDeclaredNs_ - fromNs)));
 }
 
 void StreamRecorder::Finish() {

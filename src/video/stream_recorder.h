@@ -59,9 +59,11 @@ class StreamRecorder final : public FrameSink {
  private:
   struct Pipeline;
 
-  // With pushLock_ held: an entry onto the text stream; the text stream past the frame just queued.
-  void PushText(const SubtitleEntry& entry);
+  // With pushLock_ held: the text stream beside the frame about to be queued; an entry onto it;
+  // a gap on it from `fromNs` up to textDeclaredNs_.
   void FollowVideo(int64_t timestampNs);
+  void PushText(const SubtitleEntry& entry);
+  void DeclareText(int64_t fromNs);
 
   const std::string path_;
   std::unique_ptr<Pipeline> pipeline_;
@@ -75,6 +77,11 @@ class StreamRecorder final : public FrameSink {
   std::mutex pushLock_;  // delivery against Finish: no frame after the end of the stream
   bool finished_ = false;
   SubtitleTimeline subtitles_;  // under pushLock_
+  // The muxer writes a frame only once every track has passed its time, and the figures come a
+  // few times a second at best, each once it has ended: gap events tell it that the text track
+  // has nothing before this time, kept ahead of the video (one event a second, not one a frame).
+  static constexpr int64_t kTextAheadNs = 1'000'000'000;
+  int64_t textDeclaredNs_ = 0;  // under pushLock_
 };
 
 }  // namespace ornix

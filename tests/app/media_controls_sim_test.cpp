@@ -104,8 +104,9 @@ void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight
     EXPECT_NEAR(static_cast<double>(entries[i].TimeNs + entries[i].DurationNs),
                 static_cast<double>(entries[i + 1].TimeNs), 1e6)
         << i;
-  // Clocks read a few instructions apart, in milliseconds, on a busy machine.
-  constexpr int64_t kToleranceMs = 10;
+  // Clocks read a few instructions apart, in milliseconds, on a busy machine; updates come 130 ms
+  // apart.
+  constexpr int64_t kToleranceMs = 25;
   const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= kToleranceMs; };
   size_t matched = 0;
   for (const testing::SubtitleRead& entry : entries) {

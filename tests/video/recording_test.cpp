@@ -55,7 +55,7 @@ TEST(SubtitleTimelineTest, EachEntryLastsUntilTheNextFiguresAndComesOnceEnded) {
   EXPECT_FALSE(subtitles.Frame(5000 * kMs, 400 * kMs));
   EXPECT_EQ(subtitles.Shown(5466 * kMs, "d"), (SubtitleEntry{333 * kMs, 133 * kMs, "c"}));
   // The recording ends: the last figures are shown with the last frame.
-  EXPECT_EQ(subtitles.Finish(), (SubtitleEntry{466 * kMs, 34 * kMs + 1, "d"}));
+  EXPECT_EQ(subtitles.Finish(), (SubtitleEntry{466 * kMs, 34 * kMs, "d"}));
   EXPECT_FALSE(subtitles.Finish());
 }
 
@@ -91,17 +91,6 @@ TEST(SubtitleTimelineTest, FiguresShownBeforeTheFirstFrameStartItUnlessTheyAreSt
   SubtitleTimeline noVideo;
   EXPECT_FALSE(noVideo.Shown(3900 * kMs, "figures"));
   EXPECT_FALSE(noVideo.Finish());
-}
-
-// The muxer may take each frame at once: the text stream's position passes it, whatever
-// entries are still open.
-TEST(SubtitleTimelineTest, ThePositionFollowsTheVideo) {
-  SubtitleTimeline subtitles;
-  subtitles.Frame(0, 0);
-  EXPECT_EQ(subtitles.Position(), 1);
-  subtitles.Shown(40 * kMs, "open");
-  subtitles.Frame(0, 50 * kMs);
-  EXPECT_EQ(subtitles.Position(), 50 * kMs + 1);
 }
 
 TEST(MediaFilesTest, NamesSortByTimeAndTheClockGrowsHoursPastAnHour) {

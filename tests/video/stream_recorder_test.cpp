@@ -134,19 +134,24 @@ TEST(StreamRecorderTest, TheFlightFiguresShownBecomeSubtitlesAtTheirTimesBesideE
 
 // The muxer writes a frame once every track has passed its time: frames must not wait for
 // figures, which come a few times a second at best, or not at all while the telemetry is lost.
-TEST(StreamRecorderTest, FramesReachTheFileAtOnceWhileNoFiguresCome) {
+TEST(StreamRecorderTest, FramesReachTheFileAtOnceWhetherFiguresComeOrNot) {
   QTemporaryDir folder;
-  const std::string path = folder.filePath("no-figures.mkv").toStdString();
+  const std::string path = folder.filePath("at-once.mkv").toStdString();
   const std::vector<CapturedFrame> frames = CapturedH264Frames();
   StreamRecorder recorder(path, Captured360p());
   ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
   uintmax_t bytes = 0;
-  for (size_t i = 0; i < 60; ++i) {
-    Deliver(recorder, frames[i], static_cast<int64_t>(i) * kFrameNs);
-    bytes += frames[i].Bytes.size();
+  for (const bool figures : {false, true}) {
+    for (size_t i = bytes ? 60 : 0, end = i + 60; i < end; ++i) {
+      const int64_t arrivalNs = static_cast<int64_t>(i) * kFrameNs;
+      Deliver(recorder, frames[i], arrivalNs);
+      if (figures && i % 4 == 0) recorder.ShowFlightData("figures", arrivalNs + kMs);
+      bytes += frames[i].Bytes.size();
+    }
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(path) >= bytes; }))
+        << (figures ? "with" : "without") << " figures: " << std::filesystem::file_size(path)
+        << " bytes in the file, " << bytes << " received";
   }
-  EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(path) >= bytes; }))
-      << std::filesystem::file_size(path) << " bytes in the file, " << bytes << " received";
   recorder.Finish();
 }
 
