@@ -375,11 +375,13 @@ void TMainForm::ActionButtonPressed(int) {
 }
 
 void TMainForm::ShowWifiQuality(uint32_t quality) {
-  BarWIFI->setValue(static_cast<int>(std::min<uint32_t>(quality, 100)));
-  LInd[6]->setText(QString::number(BarWIFI->value()));
+  wifiQuality_ = std::min<uint32_t>(quality, 100);
+  BarWIFI->setValue(static_cast<int>(wifiQuality_));
+  LInd[6]->setText(QString::number(wifiQuality_));
 }
 
 void TMainForm::BlankWifiQuality() {
+  wifiQuality_ = 0;
   BarWIFI->setValue(0);
   LInd[6]->setText(" ");
 }
@@ -398,8 +400,8 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   const OsdFlightData& osd = shown.osd;
   const uint32_t flightTimeMs = vars_.clock.TickCount() - vars_.controlStartTick;
   if (DisplayForm->OsdVisible)
-    DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, BarWIFI->value(),
-                         flightTimeMs);
+    DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
+                         static_cast<int>(wifiQuality_), flightTimeMs);
   if (Media_->Recording())
     Media_->ShowFlightData(
         FlightSubtitleText(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
@@ -416,12 +418,14 @@ void TMainForm::ShowBatteryAlarm(BatteryAlarm alarm) {
   } else {
     BatteryBlinkTimer->stop();
   }
+  batteryFigureShown_ = true;
   SetBatteryColor(warn ? kBatteryAlarmRed : FromWindowsColor(kValueGreen));
 }
 
+// The red figure and the background take turns while the battery is low.
 void TMainForm::BlinkBattery() {
-  const bool shown = LInd[0]->palette().color(QPalette::WindowText) == kBatteryAlarmRed;
-  SetBatteryColor(shown ? LInd[0]->palette().color(QPalette::Window) : kBatteryAlarmRed);
+  batteryFigureShown_ = !batteryFigureShown_;
+  SetBatteryColor(batteryFigureShown_ ? kBatteryAlarmRed : LInd[0]->palette().color(QPalette::Window));
 }
 
 void TMainForm::SetBatteryColor(const QColor& color) {
@@ -439,7 +443,7 @@ void TMainForm::CreateSettingsWindows() {
   FlightSetForm = new TFlightSetForm(
       vars_.config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
   VideoSetForm = new TVideoSetForm(
-      vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->RereadClick(); },
+      vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->Reread(); },
       [this](bool enabled) { EnableRecordButton(enabled); }, this);
   CustomCMDForm = new TCustomCMDForm(vars_.format, settingsScripts_,
                                      vars_.settingsFolder + "/default_commands.txt", this);

@@ -106,6 +106,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   DebugUnlock debugUnlock_;
   CommandScriptRunner settingsScripts_;  // the settings windows' command sequences, one at a time
   PilotInput* pilotInput_ = nullptr;
+  uint32_t wifiQuality_ = 0;        // as the bar shows it, 0..100
+  bool batteryFigureShown_ = true;  // the low-battery blink's phase
 
   // Declared after what they wake, so they stop first.
   std::unique_ptr<ServiceTimer> PeriodicCmdTimer;  // the session's ticks

@@ -93,7 +93,7 @@ TCustomCMDForm::TCustomCMDForm(const NumberFormat& format, CommandScriptRunner& 
 
 void TCustomCMDForm::FormCreate() {
   ShowItems(DefaultCustomCommands());
-  SCButton1->click();
+  LoadDefaultClick();
 }
 
 std::vector<std::string> TCustomCMDForm::Items() const {
@@ -115,7 +115,7 @@ void TCustomCMDForm::LCustomCmdClick() {
 
 void TCustomCMDForm::LCustomCmdDblClick() {
   LCustomCmdClick();
-  SCButton5->click();
+  SendClick();
 }
 
 void TCustomCMDForm::SendClick() {

@@ -65,8 +65,6 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
   SCButton1 = NamedControl<QPushButton>("SCButton1", "OK", Panel1);
   SCButton2 = NamedControl<QPushButton>("SCButton2", "Cancel", Panel1);
   BShowAll = NamedControl<QPushButton>("BShowAll", "all info", Panel1);
-  Button1 = NamedControl<QPushButton>("Button1", "Button1", Panel1);
-  Button1->setVisible(false);
   for (QPushButton* button : {SCButton1, SCButton2, BShowAll}) buttons->addWidget(button);
   column->addLayout(buttons);
 
@@ -80,7 +78,6 @@ TFlightSetForm::TFlightSetForm(ConfigTable& table, const NumberFormat& format, C
   connect(Coutdoor, &QCheckBox::clicked, this, &TFlightSetForm::CoutdoorClick);
   connect(Cflight_without_shell, &QCheckBox::clicked, this, &TFlightSetForm::Cflight_without_shellClick);
   connect(BShowAll, &QPushButton::clicked, this, &TFlightSetForm::BShowAllClick);
-  connect(Button1, &QPushButton::clicked, this, &TFlightSetForm::RereadClick);
   connect(SCButton1, &QPushButton::clicked, this, &TFlightSetForm::OkClick);
   connect(SCButton2, &QPushButton::clicked, this, &TFlightSetForm::CancelClick);
   FormCreate();
@@ -150,13 +147,13 @@ void TFlightSetForm::BShowAllClick() {
   setFixedSize(kClientWidth, show ? kHeightWithMemo : Panel1->height());
 }
 
-void TFlightSetForm::RereadClick() {
+void TFlightSetForm::Reread() {
   Memo1->clear();
   requestConfigDump_();
 }
 
 void TFlightSetForm::OkClick() {
-  scripts_.Run(FlightSettingsScript(table_, format_, [this] { Button1->click(); }));
+  scripts_.Run(FlightSettingsScript(table_, format_, [this] { Reread(); }));
 }
 
 void TFlightSetForm::CancelClick() { close(); }

@@ -40,9 +40,11 @@ class TFlightSetForm : public QWidget {
   void CoutdoorClick();
   void Cflight_without_shellClick();
   void BShowAllClick();
-  void RereadClick();
   void OkClick();
   void CancelClick();
+  // Clears the dump shown and asks the drone for its whole configuration again (after OK, and
+  // after the video settings window's OK).
+  void Reread();
 
  private:
   void FormCreate();
@@ -59,7 +61,6 @@ class TFlightSetForm : public QWidget {
   QPushButton* SCButton1;
   QPushButton* SCButton2;
   QPushButton* BShowAll;
-  QPushButton* Button1;
   QPlainTextEdit* Memo1;
 };
 

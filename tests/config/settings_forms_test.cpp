@@ -52,7 +52,7 @@ class SettingsFormsTest : public ::testing::Test {
   void Make(const NumberFormat& format = kDot) {
     flight = std::make_unique<TFlightSetForm>(table, format, scripts, [this] { ++rereads; });
     video = std::make_unique<TVideoSetForm>(
-        table, format, scripts, [this] { flight->findChild<QPushButton*>("Button1")->click(); },
+        table, format, scripts, [this] { flight->Reread(); },
         [this](bool enabled) { recordButton = enabled; });
   }
   void Load() {
