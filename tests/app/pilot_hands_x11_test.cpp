@@ -39,7 +39,7 @@ bool Xdotool(const QStringList& arguments) {
   QProcess xdotool;
   xdotool.start("xdotool", arguments);
   if (!xdotool.waitForStarted(2000)) return false;
-  QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 5000);
+  if (!QTest::qWaitFor([&] { return xdotool.state() == QProcess::NotRunning; }, 5000)) return false;
   return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
 }
 

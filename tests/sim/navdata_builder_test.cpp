@@ -98,7 +98,9 @@ TEST(BuildDemoNavdata, FramedLikeACapturedDemoDatagram) {
   // The magnetometer option has the size and place of the capture's option 22.
   const std::string full = ReadFixture("navdata-full-all-options.bin");
   for (const Option& o : WalkOptions(full)) {
-    if (o.tag == kOptionMagneto) EXPECT_EQ(o.size, options[1].size);
+    if (o.tag == kOptionMagneto) {
+      EXPECT_EQ(o.size, options[1].size);
+    }
   }
 }
 
