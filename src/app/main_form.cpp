@@ -33,6 +33,7 @@
 #include "video/display_form.h"
 #include "video/flight_subtitles.h"
 #include "video/osd.h"
+#include "video/osd_painter.h"
 #include "video/video_decoders.h"
 #include "video/video_graph.h"
 #include "video/video_window.h"
@@ -145,12 +146,12 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(About1, &QAction::triggered, AboutForm, &QWidget::show);
   FlightPlotForm = new TFlightPlotForm(flightLog_, this);
   connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
+  osdPainter_ = std::make_unique<OsdPainter>(*VideoWindow1, [this] { return vars_.controlEnabled; });
   DisplayForm = new TDisplayForm(
-      *videoGraph_, *VideoWindow1, [this] { return vars_.controlEnabled; },
-      vars_.settingsFolder + "/onscreendisp.ini",
+      *videoGraph_, *osdPainter_, vars_.settingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
-  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *DisplayForm, vars_.log,
+  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *osdPainter_, vars_.log,
                              [this](const QString& message) { ShowError("Video", message); });
   Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
@@ -399,9 +400,9 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   ShowBatteryAlarm(shown.batteryAlarm);
   const OsdFlightData& osd = shown.osd;
   const uint32_t flightTimeMs = vars_.clock.TickCount() - vars_.controlStartTick;
-  if (DisplayForm->OsdVisible)
-    DisplayForm->DrawOsd(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
-                         static_cast<int>(wifiQuality_), flightTimeMs);
+  if (osdPainter_->Visible())
+    osdPainter_->Draw(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, static_cast<int>(wifiQuality_),
+                      flightTimeMs);
   if (Media_->Recording())
     Media_->ShowFlightData(
         FlightSubtitleText(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
@@ -412,7 +413,7 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
 void TMainForm::ShowBatteryAlarm(BatteryAlarm alarm) {
   const bool warn = alarm != BatteryAlarm::None;
   if (warn == BatteryBlinkTimer->isActive()) return;
-  DisplayForm->SetOsdAlert(warn ? kOsdLowBattery : std::string_view());
+  osdPainter_->SetAlert(warn ? kOsdLowBattery : std::string_view());
   if (warn) {
     BatteryBlinkTimer->start();
   } else {

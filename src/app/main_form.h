@@ -31,6 +31,7 @@ class TAboutForm;
 class TFlightPlotForm;
 class TMediaKeysForm;
 class TDisplayForm;
+class OsdPainter;
 class TFlightSetForm;
 class TVideoSetForm;
 class TCustomCMDForm;
@@ -60,6 +61,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
 
   ServiceTimer* CmdTimer() const { return PeriodicCmdTimer.get(); }
   TDisplayForm* Display() const { return DisplayForm; }
+  const OsdPainter& Panel() const { return *osdPainter_; }
   MediaControls* Media() const { return Media_; }
   // The log of the flight in progress; empty before the drone first answers.
   const std::string& FlightLogPath() const { return flightLog_.Path(); }
@@ -138,6 +140,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TAboutForm* AboutForm;
   TFlightPlotForm* FlightPlotForm;
   TMediaKeysForm* MediaKeysForm;
+  std::unique_ptr<OsdPainter> osdPainter_;  // the flight-data panel over the picture
   TDisplayForm* DisplayForm;
   MediaControls* Media_;  // recording, snapshots, full screen
   QAction* VideoKeys1;    // opens MediaKeysForm

@@ -15,9 +15,9 @@
 
 #include "base/debug_log.h"
 #include "input/key_codes.h"
-#include "video/display_form.h"
 #include "video/frame_latency.h"
 #include "video/media_files.h"
+#include "video/osd_painter.h"
 #include "video/stream_recorder.h"
 #include "video/video_graph.h"
 
@@ -53,14 +53,14 @@ QString RecordingsFolder() { return UserFolder("XDG_VIDEOS_DIR", QStandardPaths:
 QString SnapshotsFolder() { return UserFolder("XDG_PICTURES_DIR", QStandardPaths::PicturesLocation); }
 
 MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph,
-                             TDisplayForm& display, DebugLog& log,
+                             OsdPainter& panel, DebugLog& log,
                              std::function<void(const QString&)> reportError)
     : QObject(&window),
       window_(window),
       picture_(picture),
       strip_(strip),
       graph_(graph),
-      display_(display),
+      panel_(panel),
       log_(log),
       reportError_(std::move(reportError)),
       title_(window.windowTitle()) {
@@ -219,7 +219,7 @@ void MediaControls::ShowStatus() {
   QString status =
       Recording() ? QString::fromStdString(RecordingClockText(recordingTime_.elapsed())) : QString();
   if (!snapshotText_.isEmpty()) status += (status.isEmpty() ? "" : "  ") + snapshotText_;
-  display_.SetOsdStatus(status.toStdString());
+  panel_.SetStatus(status.toStdString());
   // The title says it too, for when the panel is off.
   window_.setWindowTitle(status.isEmpty() ? title_ : title_ + " - " + status);
 }

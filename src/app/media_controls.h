@@ -26,7 +26,7 @@ namespace ornix {
 
 class DebugLog;
 class StreamRecorder;
-class TDisplayForm;
+class OsdPainter;
 class VideoGraph;
 
 // The user's videos and pictures folders (XDG), each with the program's sub-folder.
@@ -41,8 +41,8 @@ class MediaControls final : public QObject, public PilotInputDisplay {
 
   // `picture` is the video widget (double-click toggles full screen); `strip` is hidden in full
   // screen with the menu bar. `reportError` shows a message without stopping anything.
-  MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph,
-                TDisplayForm& display, DebugLog& log, std::function<void(const QString&)> reportError);
+  MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph, OsdPainter& panel,
+                DebugLog& log, std::function<void(const QString&)> reportError);
   ~MediaControls() override;
 
   void ToggleRecording();
@@ -92,7 +92,7 @@ class MediaControls final : public QObject, public PilotInputDisplay {
   QWidget& picture_;
   QWidget& strip_;
   VideoGraph& graph_;
-  TDisplayForm& display_;
+  OsdPainter& panel_;
   DebugLog& log_;
   std::function<void(const QString&)> reportError_;
   const QString title_;

@@ -2,19 +2,17 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "base/atomic_file.h"
-#include "video/video_window.h"
+#include "video/osd_painter.h"
 
 namespace ornix {
 
@@ -43,13 +41,11 @@ constexpr PictureAdjustment kPictureOrder[] = {PictureAdjustment::Contrast, Pict
 
 }  // namespace
 
-TDisplayForm::TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow,
-                           std::function<bool()> controlEnabled, std::string settingsPath,
+TDisplayForm::TDisplayForm(PictureAdjuster& renderer, OsdPainter& panel, std::string settingsPath,
                            std::function<void(const QString&)> reportError, QWidget* parent)
     : QDialog(parent, Qt::Tool),
       renderer_(renderer),
-      videoWindow_(videoWindow),
-      controlEnabled_(std::move(controlEnabled)),
+      panel_(panel),
       settingsPath_(std::move(settingsPath)),
       reportError_(std::move(reportError)) {
   setObjectName("DisplayForm");
@@ -85,15 +81,15 @@ TDisplayForm::TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow,
   showRow->addStretch();
   showRow->addWidget(new QLabel("Size", SCGroupBox1));
   showRow->addWidget(EFontSize);
-  auto* panel = new QGridLayout;
-  AddRow(panel, "Transparency, %", OnScrTransparency);
-  AddRow(panel, "X offset, %", OnScrXOffset);
-  AddRow(panel, "Y offset, %", OnScrYOffset);
+  auto* placing = new QGridLayout;
+  AddRow(placing, "Transparency, %", OnScrTransparency);
+  AddRow(placing, "X offset, %", OnScrXOffset);
+  AddRow(placing, "Y offset, %", OnScrYOffset);
   auto* group = new QVBoxLayout(SCGroupBox1);
   group->setContentsMargins(6, 4, 6, 4);
   group->setSpacing(2);
   group->addLayout(showRow);
-  group->addLayout(panel);
+  group->addLayout(placing);
 
   SCButton1 = new QPushButton("Reset", this);
   SCButton1->setObjectName("SCButton1");
@@ -114,8 +110,10 @@ TDisplayForm::TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow,
   for (PictureAdjustment adjustment : kPictureOrder)
     connect(PictureTrackbar(adjustment), &QSlider::valueChanged, this,
             [this, adjustment](int position) { PictureTrackbarChange(adjustment, position); });
-  connect(ChShowInd, &QCheckBox::toggled, this, &TDisplayForm::ChShowIndChange);
-  connect(EFontSize, &QSpinBox::valueChanged, this, &TDisplayForm::EFontSizeChange);
+  connect(ChShowInd, &QCheckBox::toggled, this, &TDisplayForm::PanelSettingsChange);
+  connect(EFontSize, &QSpinBox::valueChanged, this, &TDisplayForm::PanelSettingsChange);
+  for (QSlider* trackbar : {OnScrTransparency, OnScrXOffset, OnScrYOffset})
+    connect(trackbar, &QSlider::valueChanged, this, &TDisplayForm::PanelSettingsChange);
   connect(SCButton1, &QPushButton::clicked, this, &TDisplayForm::ResetClick);
   connect(SCButton2, &QPushButton::clicked, this, &TDisplayForm::OkClick);
 
@@ -123,9 +121,8 @@ TDisplayForm::TDisplayForm(PictureAdjuster& renderer, TVideoWindow& videoWindow,
 }
 
 void TDisplayForm::FormCreate() {
-  // Arial's metric twin, so the panel measures as it was designed on machines without Arial.
-  QFont::insertSubstitution("Arial", "Liberation Sans");
   if (QFile::exists(QString::fromStdString(settingsPath_))) LoadOsdSettings(settingsPath_);
+  PanelSettingsChange();  // the panel follows these controls from the start
 }
 
 QSlider* TDisplayForm::PictureTrackbar(PictureAdjustment adjustment) const {
@@ -142,84 +139,7 @@ QSlider* TDisplayForm::PictureTrackbar(PictureAdjustment adjustment) const {
   return nullptr;
 }
 
-void TDisplayForm::PrepareOsd() {
-  osdFont_ = QFont("Arial");
-  osdFont_.setPixelSize(EFontSize->value());
-  const QFontMetrics metrics(osdFont_);
-  layout_ = LayOutOsd(metrics.height(), metrics.horizontalAdvance(QString::fromLatin1(
-                                            kOsdSampleLine.data(), static_cast<int>(kOsdSampleLine.size()))));
-  osdBitmap_ = QImage(layout_.BitmapWidth, layout_.BitmapHeight, QImage::Format_ARGB32_Premultiplied);
-  osdBitmap_.fill(Qt::black);
-  handed_.reset();
-}
-
-void TDisplayForm::DrawOsd(int heading, int altitude, int vx, int vy, int battery, int wifi,
-                           uint32_t elapsedMs) {
-  if (osdBitmap_.isNull()) PrepareOsd();
-  lastFigures_ = {heading, altitude, vx, vy, battery, wifi, elapsedMs};
-  const OsdLines lines =
-      FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs, osdAlert_);
-  const HandedOsd next{lines, osdStatus_,
-                       OsdDestination(layout_, OnScrXOffset->value(), OnScrYOffset->value()),
-                       OnScrTransparency->value() / 100.0f};
-  if (handed_ == next) return;
-  // Lines are painted over the last ones; an alert that goes would leave its letters behind.
-  if (handed_ &&
-      (handed_->Lines.Second.size() > lines.Second.size() || handed_->Status.size() > osdStatus_.size()))
-    osdBitmap_.fill(Qt::black);
-  {
-    // Not cleared first: each line is painted, on its own black background, over the last one.
-    QPainter painter(&osdBitmap_);
-    painter.setFont(osdFont_);
-    painter.setPen(Qt::white);
-    painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.setBackground(Qt::black);
-    const int ascent = QFontMetrics(osdFont_).ascent();
-    int top = 0;
-    for (const std::string* line : {&lines.First, &lines.Second, &lines.Third}) {
-      if (!line->empty()) painter.drawText(QPoint(0, top + ascent), QString::fromStdString(*line));
-      top += layout_.LineHeight;
-    }
-    if (!osdStatus_.empty()) {
-      // After the flight time on the third line, or at its start while control is off.
-      const QString before = lines.Third.empty() ? QString() : QString::fromStdString(lines.Third) + "  ";
-      painter.setPen(Qt::red);
-      painter.drawText(
-          QPoint(QFontMetrics(osdFont_).horizontalAdvance(before), 2 * layout_.LineHeight + ascent),
-          QString::fromStdString(osdStatus_));
-    }
-  }
-  HandOverlay(next.Where, next.Alpha);
-  handed_ = next;
-}
-
-void TDisplayForm::SetOsdStatus(std::string_view status) {
-  if (osdStatus_ == status) return;
-  osdStatus_ = status;
-  if (!OsdVisible) return;
-  const Figures& f = lastFigures_;
-  DrawOsd(f.heading, f.altitude, f.vx, f.vy, f.battery, f.wifi, f.elapsedMs);
-}
-
-void TDisplayForm::HandOverlay(const OsdRect& where, float alpha) {
-  // The window gets its own copy: the next redraw paints into ours.
-  videoWindow_.SetOverlay(osdBitmap_.copy(), where, alpha);
-}
-
-void TDisplayForm::ChShowIndChange(bool checked) {
-  if (checked) {
-    PrepareOsd();
-    DrawOsd(0, 0, 0, 0, 0, 0, 0);
-    OsdVisible = true;
-    return;
-  }
-  if (!osdBitmap_.isNull()) osdBitmap_.fill(Qt::black);
-  HandOverlay(OsdRect{}, 0);
-  handed_.reset();
-  OsdVisible = false;
-}
-
-void TDisplayForm::EFontSizeChange() { PrepareOsd(); }
+void TDisplayForm::PanelSettingsChange() { panel_.Apply(CurrentSettings()); }
 
 void TDisplayForm::InitPictureControls() {
   if (!renderer_.HasRenderer()) return;
@@ -255,7 +175,7 @@ bool TDisplayForm::LoadOsdSettings(const std::string& path) {
     return false;
   }
   const QByteArray text = file.readAll();
-  bool show = OsdVisible;
+  bool show = ChShowInd->isChecked();
   const std::optional<std::string> error =
       ReadOsdSettingsText(std::string_view(text.constData(), text.size()), [&](const OsdSettingLine& line) {
         switch (line.Key) {
@@ -282,7 +202,6 @@ bool TDisplayForm::LoadOsdSettings(const std::string& path) {
     return false;
   }
   ChShowInd->setChecked(show);  // runs the change handler when it changes the check box
-  OsdVisible = ChShowInd->isChecked();
   return true;
 }
 

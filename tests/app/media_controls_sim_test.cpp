@@ -25,6 +25,7 @@
 #include "simulated_flight.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
+#include "video/osd_painter.h"
 #include "video/flight_subtitles.h"
 #include "video/media_files.h"
 #include "video/video_window.h"
@@ -139,7 +140,7 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle() == "Ornix PC flight - REC 00:02"; }, 10000))
       << form->windowTitle().toStdString();
   // The panel carries the clock in red.
-  const QImage panel = form->Display()->OsdBitmap();
+  const QImage panel = form->Panel().Bitmap();
   bool red = false;
   for (int y = 0; y < panel.height() && !red; ++y)
     for (int x = 0; x < panel.width() && !red; ++x) red = panel.pixelColor(x, y) == QColor(Qt::red);

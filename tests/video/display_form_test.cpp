@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "support/widget_events.h"
+#include "video/osd_painter.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -59,8 +60,7 @@ class DisplayFormTest : public ::testing::Test {
  protected:
   std::unique_ptr<TDisplayForm> MakeForm() {
     return std::make_unique<TDisplayForm>(
-        renderer, window, [this] { return controlEnabled; }, path,
-        [this](const QString& message) { errors.push_back(message.toStdString()); });
+        renderer, panel, path, [this](const QString& message) { errors.push_back(message.toStdString()); });
   }
   // The video window shows a grey 1280 x 720 picture at its own size, so panel pixels map 1:1.
   void ShowPicture() {
@@ -81,6 +81,7 @@ class DisplayFormTest : public ::testing::Test {
   FakeRenderer renderer;
   TVideoWindow window;
   bool controlEnabled = false;
+  OsdPainter panel{window, [this] { return controlEnabled; }};
   std::vector<std::string> errors;
 };
 
@@ -104,7 +105,7 @@ TEST_F(DisplayFormTest, StartsWithTheDesignedControlsWhenNoFileExists) {
   EXPECT_EQ(form->findChild<QSlider*>("OnScrYOffset")->value(), 0);
   EXPECT_EQ(form->findChild<QPushButton*>("SCButton1")->text(), "Reset");
   EXPECT_EQ(form->findChild<QPushButton*>("SCButton2")->text(), "OK");
-  EXPECT_FALSE(form->OsdVisible);
+  EXPECT_FALSE(panel.Visible());
   EXPECT_TRUE(errors.empty());
 }
 
@@ -113,14 +114,14 @@ TEST_F(DisplayFormTest, ShowingThePanelMeasuresItAndLaysItOverThePicture) {
   auto form = MakeForm();
   form->OnScrTransparency->setValue(100);
   form->ChShowInd->setChecked(true);
-  EXPECT_TRUE(form->OsdVisible);
+  EXPECT_TRUE(panel.Visible());
 
   QFont arial("Arial");
   arial.setPixelSize(30);
   const QFontMetrics metrics(arial);
   EXPECT_EQ(QFontInfo(arial).family(), "Liberation Sans");
   const int width = metrics.horizontalAdvance("HDG 158 | ALT 195 | Vx -66 | Vy -03   ") + 10;
-  EXPECT_EQ(form->OsdBitmap().size(), QSize(width, 3 * metrics.height()));
+  EXPECT_EQ(panel.Bitmap().size(), QSize(width, 3 * metrics.height()));
 
   // Opaque: a black panel with white text where the grey picture was, at the top left.
   QImage shot = Shot();
@@ -135,14 +136,14 @@ TEST_F(DisplayFormTest, ShowingThePanelMeasuresItAndLaysItOverThePicture) {
   form->OnScrXOffset->setValue(50);
   form->OnScrYOffset->setValue(50);
   form->OnScrTransparency->setValue(5);
-  form->DrawOsd(1, 2, 3, 4, 5, 6, 0);
+  panel.Draw(1, 2, 3, 4, 5, 6, 0);
   shot = Shot();
   EXPECT_EQ(shot.pixelColor(2, 2), QColor(128, 128, 128));
   const QColor faint = shot.pixelColor(640 + width - 2, 362);
   EXPECT_NEAR(faint.red(), 122, 2);
 
   form->ChShowInd->setChecked(false);
-  EXPECT_FALSE(form->OsdVisible);
+  EXPECT_FALSE(panel.Visible());
   EXPECT_EQ(Shot().pixelColor(640 + width - 2, 362), QColor(128, 128, 128));
 }
 
@@ -150,11 +151,11 @@ TEST_F(DisplayFormTest, PanelIsNotClearedBetweenRedraws) {
   auto form = MakeForm();
   controlEnabled = true;
   form->ChShowInd->setChecked(true);
-  form->DrawOsd(0, 0, 0, 0, 0, 0, 125'000);
-  const int line = form->Layout().LineHeight;
+  panel.Draw(0, 0, 0, 0, 0, 0, 125'000);
+  const int line = panel.Layout().LineHeight;
   const auto whiteInThirdLine = [&] {
     int count = 0;
-    const QImage& bitmap = form->OsdBitmap();
+    const QImage& bitmap = panel.Bitmap();
     for (int y = 2 * line; y < 3 * line; ++y)
       for (int x = 0; x < bitmap.width(); ++x) count += bitmap.pixelColor(x, y) == QColor(Qt::white);
     return count;
@@ -162,28 +163,28 @@ TEST_F(DisplayFormTest, PanelIsNotClearedBetweenRedraws) {
   EXPECT_GT(whiteInThirdLine(), 20);
   // With control off the third line is empty and draws nothing: the old time stays.
   controlEnabled = false;
-  form->DrawOsd(0, 0, 0, 0, 0, 0, 0);
+  panel.Draw(0, 0, 0, 0, 0, 0, 0);
   EXPECT_GT(whiteInThirdLine(), 20);
 }
 
 TEST_F(DisplayFormTest, TheLowBatteryAlertFollowsTheBatteryAndLeavesNothingBehind) {
   auto form = MakeForm();
   form->ChShowInd->setChecked(true);
-  const int line = form->Layout().LineHeight;
+  const int line = panel.Layout().LineHeight;
   const auto whiteInSecondLine = [&] {
     int count = 0;
-    const QImage& bitmap = form->OsdBitmap();
+    const QImage& bitmap = panel.Bitmap();
     for (int y = line; y < 2 * line; ++y)
       for (int x = 0; x < bitmap.width(); ++x) count += bitmap.pixelColor(x, y) == QColor(Qt::white);
     return count;
   };
-  form->DrawOsd(0, 1, 0, 0, 15, 80, 0);
+  panel.Draw(0, 1, 0, 0, 15, 80, 0);
   const int plain = whiteInSecondLine();
-  form->SetOsdAlert(kOsdLowBattery);
-  form->DrawOsd(0, 1, 0, 0, 15, 80, 0);
+  panel.SetAlert(kOsdLowBattery);
+  panel.Draw(0, 1, 0, 0, 15, 80, 0);
   EXPECT_GT(whiteInSecondLine(), plain + 50);
-  form->SetOsdAlert({});
-  form->DrawOsd(0, 1, 0, 0, 15, 80, 0);
+  panel.SetAlert({});
+  panel.Draw(0, 1, 0, 0, 15, 80, 0);
   EXPECT_EQ(whiteInSecondLine(), plain) << "the alert's letters are gone";
 }
 
@@ -198,22 +199,22 @@ TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }));
   // Each step: what changes, and whether the window repaints the panel for it.
   const std::pair<std::function<void()>, int> steps[] = {
-      {[&] { form->DrawOsd(10, 2, 3, 4, 80, 70, 0); }, 1},
-      {[&] { form->DrawOsd(10, 2, 3, 4, 80, 70, 0); }, 0},
-      {[&] { form->DrawOsd(11, 2, 3, 4, 80, 70, 0); }, 1},
+      {[&] { panel.Draw(10, 2, 3, 4, 80, 70, 0); }, 1},
+      {[&] { panel.Draw(10, 2, 3, 4, 80, 70, 0); }, 0},
+      {[&] { panel.Draw(11, 2, 3, 4, 80, 70, 0); }, 1},
       {[&] {
          form->OnScrXOffset->setValue(20);
-         form->DrawOsd(11, 2, 3, 4, 80, 70, 0);
+         panel.Draw(11, 2, 3, 4, 80, 70, 0);
        },
        1},
       {[&] {
          form->OnScrTransparency->setValue(80);
-         form->DrawOsd(11, 2, 3, 4, 80, 70, 0);
+         panel.Draw(11, 2, 3, 4, 80, 70, 0);
        },
        1},
       {[&] {
          form->EFontSize->setValue(20);
-         form->DrawOsd(11, 2, 3, 4, 80, 70, 0);
+         panel.Draw(11, 2, 3, 4, 80, 70, 0);
        },
        1},
   };
@@ -233,12 +234,12 @@ TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
 TEST_F(DisplayFormTest, FontSizeReMeasuresThePanel) {
   auto form = MakeForm();
   form->ChShowInd->setChecked(true);
-  const QSize small = form->OsdBitmap().size();
+  const QSize small = panel.Bitmap().size();
   form->EFontSize->setValue(60);
-  const QSize large = form->OsdBitmap().size();
+  const QSize large = panel.Bitmap().size();
   EXPECT_GT(large.width(), small.width() * 3 / 2);
   EXPECT_GT(large.height(), small.height() * 3 / 2);
-  EXPECT_EQ(large.height(), 3 * form->Layout().LineHeight);
+  EXPECT_EQ(large.height(), 3 * panel.Layout().LineHeight);
 }
 
 TEST_F(DisplayFormTest, OkSavesTheFiveSettingsAndClosesAndTheyLoadBack) {
@@ -256,7 +257,7 @@ TEST_F(DisplayFormTest, OkSavesTheFiveSettingsAndClosesAndTheyLoadBack) {
   EXPECT_EQ(ReadFile(path), "Show=1\r\nFontSize=24\r\nTransparency=80\r\nXOffset=3\r\nYOffset=97\r\n");
   auto reloaded = MakeForm();
   EXPECT_TRUE(reloaded->ChShowInd->isChecked());
-  EXPECT_TRUE(reloaded->OsdVisible);
+  EXPECT_TRUE(panel.Visible());
   EXPECT_EQ(reloaded->EFontSize->value(), 24);
   EXPECT_EQ(reloaded->OnScrTransparency->value(), 80);
   EXPECT_EQ(reloaded->OnScrXOffset->value(), 3);
@@ -294,7 +295,7 @@ TEST_F(DisplayFormTest, FileLoadedAtStart) {
     errors.clear();
     auto form = MakeForm();
     EXPECT_EQ(form->ChShowInd->isChecked(), c.show) << c.text;
-    EXPECT_EQ(form->OsdVisible, c.show) << c.text;
+    EXPECT_EQ(panel.Visible(), c.show) << c.text;
     EXPECT_EQ(form->EFontSize->value(), c.fontSize) << c.text;
     EXPECT_EQ(form->OnScrTransparency->value(), c.transparency) << c.text;
     EXPECT_EQ(form->OnScrXOffset->value(), c.xOffset) << c.text;
