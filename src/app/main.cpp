@@ -1,6 +1,7 @@
 // ornix-flight: start-up of the program.
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "link/posix_link_sockets.h"
 #include "sim/simulator.h"
 #include "video/gstreamer_init.h"
+#include "video/video_decoders.h"
 
 namespace {
 
@@ -54,6 +56,9 @@ int Run(int argc, char** argv, const ornix::CommandLineOptions& options) {
   }
 
   ornix::InitGStreamer();
+  // Before any window: the one modal box of the program, which the pilot reads before flying.
+  if (const std::string missing = ornix::CheckVideoDecoders(); !missing.empty())
+    QMessageBox::critical(nullptr, "Error", QString::fromStdString(missing).replace('\r', '\n'));
   // --simulate and --replay: the drone is a simulator in this process, on the loopback address.
   std::unique_ptr<ornix::sim::Simulator> simulator;
   if (options.simulate) {

@@ -6,7 +6,6 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QTimer>
 #include <QToolTip>
@@ -34,7 +33,6 @@
 #include "video/flight_subtitles.h"
 #include "video/osd.h"
 #include "video/osd_painter.h"
-#include "video/video_decoders.h"
 #include "video/video_graph.h"
 #include "video/video_window.h"
 
@@ -329,11 +327,6 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::FormCreate(std::unique_ptr<SignalQualityReader> wifiReader) {
-  if (const std::string missing = CheckVideoDecoders(); !missing.empty()) {
-    QMessageBox box(QMessageBox::Critical, "Error", QString::fromStdString(missing).replace('\r', '\n'),
-                    QMessageBox::Ok);
-    box.exec();
-  }
   for (CaptionButton* b : BJ) b->SetFaceColor(FromWindowsColor(kPadIdle));
   BB[0]->SetFaceColor(FromWindowsColor(kTakeOffIdle));
   BB[1]->SetFaceColor(FromWindowsColor(kEmergencyIdle));
