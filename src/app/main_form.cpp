@@ -149,8 +149,8 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
       *videoGraph_, *osdPainter_, vars_.settingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
-  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *osdPainter_, vars_.log,
-                             [this](const QString& message) { ShowError("Video", message); });
+  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *osdPainter_, vars_.clock,
+                             vars_.log, [this](const QString& message) { ShowError("Video", message); });
   Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
       [this](const MediaBindings& chosen) { SaveMediaBindings(chosen); },

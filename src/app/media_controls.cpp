@@ -53,7 +53,7 @@ QString RecordingsFolder() { return UserFolder("XDG_VIDEOS_DIR", QStandardPaths:
 QString SnapshotsFolder() { return UserFolder("XDG_PICTURES_DIR", QStandardPaths::PicturesLocation); }
 
 MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph,
-                             OsdPainter& panel, DebugLog& log,
+                             OsdPainter& panel, const Clock& clock, DebugLog& log,
                              std::function<void(const QString&)> reportError)
     : QObject(&window),
       window_(window),
@@ -61,6 +61,7 @@ MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& str
       strip_(strip),
       graph_(graph),
       panel_(panel),
+      clock_(clock),
       log_(log),
       reportError_(std::move(reportError)),
       title_(window.windowTitle()) {
@@ -143,7 +144,7 @@ bool MediaControls::StartRecording() {
   graph_.StartRecording(recorder);
   recorder_ = std::move(recorder);
   announced_ = false;
-  recordingTime_.start();
+  recordingStartTick_ = clock_.TickCount();
   recordingClock_->start();
   log_(kLogTcp5555Video, "T5555v : recording to " + recorder_->Path());
   return true;
@@ -217,7 +218,9 @@ void MediaControls::SnapshotFinished(const SnapshotResult& result) {
 
 void MediaControls::ShowStatus() {
   QString status =
-      Recording() ? QString::fromStdString(RecordingClockText(recordingTime_.elapsed())) : QString();
+      Recording()
+          ? QString::fromStdString(RecordingClockText(TicksSince(clock_.TickCount(), recordingStartTick_)))
+          : QString();
   if (!snapshotText_.isEmpty()) status += (status.isEmpty() ? "" : "  ") + snapshotText_;
   panel_.SetStatus(status.toStdString());
   // The title says it too, for when the panel is off.

@@ -5,7 +5,6 @@
 // full screen with the menu hidden. The pilot may bind them to other keys or to joystick buttons,
 // which pilot input reports here as it reports them to every window that shows them.
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <array>
@@ -13,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "base/clock.h"
 #include "input/media_bindings.h"
 #include "input/pilot_input.h"
 #include "video/picture_snapshot.h"
@@ -42,7 +42,7 @@ class MediaControls final : public QObject, public PilotInputDisplay {
   // `picture` is the video widget (double-click toggles full screen); `strip` is hidden in full
   // screen with the menu bar. `reportError` shows a message without stopping anything.
   MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph, OsdPainter& panel,
-                DebugLog& log, std::function<void(const QString&)> reportError);
+                const Clock& clock, DebugLog& log, std::function<void(const QString&)> reportError);
   ~MediaControls() override;
 
   void ToggleRecording();
@@ -93,12 +93,13 @@ class MediaControls final : public QObject, public PilotInputDisplay {
   QWidget& strip_;
   VideoGraph& graph_;
   OsdPainter& panel_;
+  const Clock& clock_;
   DebugLog& log_;
   std::function<void(const QString&)> reportError_;
   const QString title_;
 
   std::shared_ptr<StreamRecorder> recorder_;
-  QElapsedTimer recordingTime_;
+  uint32_t recordingStartTick_ = 0;  // the REC clock counts from here
   QTimer* recordingClock_;
   QString snapshotText_;  // the confirmation while it is shown
   QTimer* confirmation_;
