@@ -153,7 +153,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
                              vars_.log, [this](const QString& message) { ShowError("Video", message); });
   Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
-      [this](const MediaBindings& chosen) { SaveMediaBindings(chosen); },
+      [this](const MediaBindings& chosen) { UseMediaBindings(chosen); },
       [this](int32_t code) { return pilotInput_ ? FlightUseOf(code, pilotInput_->Device.Settings) : ""; },
       this);
   VideoKeys1 = menuBar()->addAction("Video Keys");
@@ -458,16 +458,16 @@ std::string TMainForm::MediaBindingsFile() const {
   return vars_.settingsFolder + "/" + std::string(kMediaBindingsFile);
 }
 
-void TMainForm::SaveMediaBindings(const MediaBindings& bindings) {
+void TMainForm::UseMediaBindings(const MediaBindings& bindings) {
   Media_->SetBindings(bindings);
-  if (std::string error; !ornix::SaveMediaBindings(MediaBindingsFile(), bindings, &error))
+  if (std::string error; !SaveMediaBindings(MediaBindingsFile(), bindings, &error))
     ShowError("Error", QString::fromStdString("The video keys could not be saved: " + error));
 }
 
 std::vector<std::string> TMainForm::GiveFlightKeysPriority() {
   MediaBindings bindings = Media_->Bindings();
   std::vector<std::string> taken = TakeFlightKeys(bindings, pilotInput_->Device.Settings);
-  if (!taken.empty()) SaveMediaBindings(bindings);
+  if (!taken.empty()) UseMediaBindings(bindings);
   return taken;
 }
 

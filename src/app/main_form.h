@@ -98,7 +98,8 @@ class TMainForm : public QMainWindow, public SessionWindow {
   // it took.
   std::vector<std::string> GiveFlightKeysPriority();
   std::string MediaBindingsFile() const;
-  void SaveMediaBindings(const MediaBindings& bindings);
+  // Puts the bindings in effect and saves them.
+  void UseMediaBindings(const MediaBindings& bindings);
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;

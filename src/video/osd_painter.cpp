@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <utility>
 
 #include "video/video_window.h"
 
@@ -14,13 +15,10 @@ OsdPainter::OsdPainter(TVideoWindow& videoWindow, std::function<bool()> controlE
 }
 
 void OsdPainter::Apply(const OsdSettings& settings) {
-  const bool resized = settings.FontSize != settings_.FontSize;
-  settings_ = settings;
-  if (settings.Show && !visible_)
-    Show();
-  else if (!settings.Show && visible_)
-    Hide();
-  else if (resized)
+  const OsdSettings before = std::exchange(settings_, settings);
+  if (settings.Show != before.Show)
+    settings.Show ? Show() : Hide();
+  else if (settings.FontSize != before.FontSize)
     Prepare();
 }
 
@@ -38,14 +36,12 @@ void OsdPainter::Prepare() {
 void OsdPainter::Show() {
   Prepare();
   Draw(0, 0, 0, 0, 0, 0, 0);
-  visible_ = true;
 }
 
 void OsdPainter::Hide() {
   if (!bitmap_.isNull()) bitmap_.fill(Qt::black);
   Hand(OsdRect{}, 0);
   handed_.reset();
-  visible_ = false;
 }
 
 void OsdPainter::Draw(int heading, int altitude, int vx, int vy, int battery, int wifi, uint32_t elapsedMs) {
@@ -88,7 +84,7 @@ void OsdPainter::Draw(int heading, int altitude, int vx, int vy, int battery, in
 void OsdPainter::SetStatus(std::string_view status) {
   if (status_ == status) return;
   status_ = status;
-  if (!visible_) return;
+  if (!settings_.Show) return;
   const Figures& f = lastFigures_;
   Draw(f.heading, f.altitude, f.vx, f.vy, f.battery, f.wifi, f.elapsedMs);
 }

@@ -26,7 +26,7 @@ class OsdPainter {
   // drawing.
   void Apply(const OsdSettings& settings);
   // The panel is on: the telemetry handler draws it while this holds.
-  bool Visible() const { return visible_; }
+  bool Visible() const { return settings_.Show; }
 
   // Draws the panel with fresh flight data and hands it to the video window.
   void Draw(int heading, int altitude, int vx, int vy, int battery, int wifi, uint32_t elapsedMs);
@@ -49,7 +49,6 @@ class OsdPainter {
   TVideoWindow& videoWindow_;
   std::function<bool()> controlEnabled_;
   OsdSettings settings_;
-  bool visible_ = false;
   QFont font_;
   QImage bitmap_;
   OsdLayout layout_;
