@@ -155,11 +155,10 @@ TFlightPlotForm::TFlightPlotForm(FlightLog& flight, QWidget* parent) : QDialog(p
   RepaintTimer->setSingleShot(true);
   RepaintTimer->setInterval(kRepaintMs);
   connect(RepaintTimer, &QTimer::timeout, Plot, qOverload<>(&QWidget::update));
-  // The log may outlive the window (a child of the main window, deleted after the main window's
-  // members) and the window the log.
-  flight_.SampleWritten = [window = QPointer(this)](const FlightSample& sample) {
+  // The log may outlive the window, and the window the log.
+  flight_.Follow([window = QPointer(this)](const FlightSample& sample) {
     if (window) window->SampleWritten(sample);
-  };
+  });
   connect(BOpen, &QPushButton::clicked, this, &TFlightPlotForm::BOpenClick);
   connect(BExport, &QPushButton::clicked, this, &TFlightPlotForm::BExportClick);
 }

@@ -23,6 +23,7 @@
 #include "app/wifi_bar.h"
 #include "app/windows_color.h"
 #include "base/error_box.h"
+#include "base/service_timer.h"
 #include "config/custom_cmd_form.h"
 #include "config/flight_set_form.h"
 #include "config/settings_window.h"
@@ -33,7 +34,6 @@
 #include "video/flight_subtitles.h"
 #include "video/osd.h"
 #include "video/osd_painter.h"
-#include "video/video_graph.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -72,24 +72,14 @@ QLabel* MakeLabel(const QString& name, const QString& text, int pixelHeight, uin
 
 }  // namespace
 
-TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
-                     std::unique_ptr<SignalQualityReader> wifiReader, QWidget* parent)
+TMainForm::TMainForm(Parts parts, QWidget* parent)
     : QMainWindow(parent),
-      vars_(vars),
+      vars_(parts.vars),
       dispatcher_(WindowThreadDispatcher()),
-      flightLog_(vars.flightLogFolder),
-      session_({.link = vars.link,
-                .navdata = vars.navdata,
-                .config = vars.config,
-                .format = vars.format,
-                .log = vars.log,
-                .clock = vars.clock,
-                .sockets = sockets,
-                .wifiQuality = [this] { return wifiCheck_ ? wifiCheck_->SignalQuality() : 0u; },
-                .batteryWarningPercent = vars.batteryWarningPercent,
-                .flightLog = &flightLog_},
-               *this),
-      settingsScripts_(vars.clock, vars.link.channel) {
+      flightLog_(parts.flightLog),
+      settingsScripts_(vars_.clock, vars_.link.channel),
+      VideoWindow1(parts.picture),
+      video_(std::move(parts.video)) {
   setObjectName("MainForm");
   setWindowTitle("Ornix PC flight");
   resize(780, 490);
@@ -102,10 +92,8 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   auto* column = new QVBoxLayout(central);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  VideoWindow1 = new TVideoWindow(central);
   VideoWindow1->setObjectName("VideoWindow1");
   column->addWidget(VideoWindow1, 1);
-  videoGraph_ = std::make_unique<VideoGraph>(*VideoWindow1, vars_.log);
 
   auto* SCPanel1 = new QWidget(central);
   SCPanel1->setObjectName("SCPanel1");
@@ -129,7 +117,7 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   BuildMenu();
   VideoStatsTimer = new QTimer(this);
   VideoStatsTimer->setInterval(1000);
-  connect(VideoStatsTimer, &QTimer::timeout, this, [this] { videoGraph_->LogStats(); });
+  connect(VideoStatsTimer, &QTimer::timeout, this, [this] { video_->LogStats(); });
   VideoStatsTimer->start();
   BatteryBlinkTimer = new QTimer(this);
   BatteryBlinkTimer->setObjectName("BatteryBlinkTimer");
@@ -146,11 +134,11 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
   connect(FlightPlot1, &QAction::triggered, FlightPlotForm, &QWidget::show);
   osdPainter_ = std::make_unique<OsdPainter>(*VideoWindow1, [this] { return vars_.controlEnabled; });
   DisplayForm = new TDisplayForm(
-      *videoGraph_, *osdPainter_, vars_.settingsFolder + "/onscreendisp.ini",
+      *video_, *osdPainter_, vars_.settingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
-  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *videoGraph_, *osdPainter_, vars_.clock,
-                             vars_.log, [this](const QString& message) { ShowError("Video", message); });
+  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *video_, *osdPainter_, vars_.clock, vars_.log,
+                             [this](const QString& message) { ShowError("Video", message); });
   Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
       [this](const MediaBindings& chosen) { UseMediaBindings(chosen); },
@@ -163,13 +151,12 @@ TMainForm::TMainForm(TypesAndVars& vars, LinkSockets& sockets,
     flightLog_.Recording(vars_.clock.TickCount(), static_cast<uint32_t>(ageMs), path.toStdString());
   });
 
-  FormCreate(std::move(wifiReader));
+  FormCreate();
 }
 
 TMainForm::~TMainForm() {
   // A recording in progress is closed while the video it records from still exists.
   delete Media_;
-  FormDestroy();
 }
 
 void TMainForm::AttachPilotInput(PilotInput& input, TJoyForm* joyForm) {
@@ -326,27 +313,19 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::FormCreate(std::unique_ptr<SignalQualityReader> wifiReader) {
+void TMainForm::FormCreate() {
   for (CaptionButton* b : BJ) b->SetFaceColor(FromWindowsColor(kPadIdle));
   BB[0]->SetFaceColor(FromWindowsColor(kTakeOffIdle));
   BB[1]->SetFaceColor(FromWindowsColor(kEmergencyIdle));
   BB[0]->setText("takeoff\r/ land");
   LayOutPad(2);
-  session_.Start();
   vars_.controlEnabled = false;
   BFlightEnable->setText("Start Control");
   BFlightEnable->SetFaceColor(FromWindowsColor(kSwitchOff));
-  PeriodicCmdTimer = std::make_unique<ServiceTimer>(session_.Ticks());
-  wifiCheck_ = std::make_unique<TMyWIFICheck>(std::move(wifiReader));
-}
-
-void TMainForm::FormDestroy() {
-  PeriodicCmdTimer->Stop();
-  session_.Stop();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-  FormDestroy();
+  emit Closing();
   QMainWindow::closeEvent(event);
 }
 
@@ -435,7 +414,7 @@ void TMainForm::ShowConfigError(const std::string& message) {
 void TMainForm::CreateSettingsWindows() {
   settingsScriptTimer_ = std::make_unique<ServiceTimer>(settingsScripts_);
   FlightSetForm = new TFlightSetForm(
-      vars_.config, vars_.format, settingsScripts_, [this] { session_.RequestConfigDump(); }, this);
+      vars_.config, vars_.format, settingsScripts_, [this] { emit ConfigDumpWanted(); }, this);
   VideoSetForm = new TVideoSetForm(
       vars_.config, vars_.format, settingsScripts_, [this] { FlightSetForm->Reread(); },
       [this](bool enabled) { EnableRecordButton(enabled); }, this);
@@ -478,8 +457,8 @@ void TMainForm::EnableRecordButton(bool enabled) {
 }
 
 void TMainForm::StartVideo() {
-  const std::string error = videoGraph_->BStartVideo(vars_.endpoints.VideoAddress(), dispatcher_,
-                                                     [this](SocketEvent code) { WMVideoSocket(code); });
+  const std::string error = video_->BStartVideo(vars_.endpoints.VideoAddress(), dispatcher_,
+                                                [this](SocketEvent code) { WMVideoSocket(code); });
   if (!error.empty()) ShowError("Error", QString::fromStdString(error));
 }
 
@@ -489,7 +468,7 @@ void TMainForm::EnableConfigMenus() {
 }
 
 void TMainForm::WMVideoSocket(SocketEvent code) {
-  const VideoSocketResult result = videoGraph_->WMVideoSocket(code);
+  const VideoSocketResult result = video_->WMVideoSocket(code);
   if (!result.Error.empty()) ShowError("Error", QString::fromStdString(result.Error));
   if (!result.GraphStarted) return;
   DisplayForm->InitPictureControls();

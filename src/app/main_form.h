@@ -7,11 +7,11 @@
 #include <memory>
 
 #include "app/debug_unlock.h"
-#include "base/service_timer.h"
 #include "config/command_script.h"
 #include "input/media_bindings.h"
 #include "link/drone_session.h"
-#include "link/wifi_quality.h"
+#include "link/flight_log.h"
+#include "video/live_video.h"
 
 class QAction;
 class QLabel;
@@ -35,20 +35,29 @@ class OsdPainter;
 class TFlightSetForm;
 class TVideoSetForm;
 class TCustomCMDForm;
+class ServiceTimer;
 class TVideoWindow;
 class MediaControls;
-class VideoGraph;
 
 class PilotInput;
 class TJoyForm;
 
+// The drone session that shows itself here is built on the window and run beside it
+// (app/window_session.h): the window asks it for what it needs through its signals.
 class TMainForm : public QMainWindow, public SessionWindow {
   Q_OBJECT
  public:
-  // `sockets` makes the link's sockets; `wifiReader` measures the signal quality on the Wi-Fi
-  // monitor's thread.
-  TMainForm(TypesAndVars& vars, LinkSockets& sockets, std::unique_ptr<SignalQualityReader> wifiReader,
-            QWidget* parent = nullptr);
+  // What the window shows and writes to, built by the program (app/app.h) or a test.
+  struct Parts {
+    TypesAndVars& vars;
+    // The live picture, taken into the window's layout, and the video shown in it. The window
+    // keeps both: the video stops after the recording and before its picture goes.
+    TVideoWindow* picture;
+    std::unique_ptr<LiveVideo> video;
+    FlightLog& flightLog;  // the flight in progress: the recordings begun go into it
+  };
+
+  explicit TMainForm(Parts parts, QWidget* parent = nullptr);
   ~TMainForm() override;
 
   // Pilot input on the pad and the keyboard; "Joystick" opens `joyForm`.
@@ -59,12 +68,9 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void ActionButtonPressed(int index);
   void WMVideoSocket(SocketEvent code);
 
-  ServiceTimer* CmdTimer() const { return PeriodicCmdTimer.get(); }
   TDisplayForm* Display() const { return DisplayForm; }
   const OsdPainter& Panel() const { return *osdPainter_; }
   MediaControls* Media() const { return Media_; }
-  // The log of the flight in progress; empty before the drone first answers.
-  const std::string& FlightLogPath() const { return flightLog_.Path(); }
 
   // SessionWindow
   void ShowWifiQuality(uint32_t quality) override;
@@ -74,6 +80,12 @@ class TMainForm : public QMainWindow, public SessionWindow {
   void LoadSettingsWindows(const ConfigDump& dump) override;
   void StartVideo() override;
   void EnableConfigMenus() override;
+
+ signals:
+  // The settings windows want the drone's configuration read again (their refresh and OK).
+  void ConfigDumpWanted();
+  // The window is closing: the link stops.
+  void Closing();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -85,8 +97,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   QWidget* BuildPadPanel(QWidget* parent);
   QWidget* BuildActionPanel(QWidget* parent);
   void LayOutPad(int mode);
-  void FormCreate(std::unique_ptr<SignalQualityReader> wifiReader);
-  void FormDestroy();
+  void FormCreate();
   // The battery figure turns red and blinks, and the panel says so, while the battery is low.
   void ShowBatteryAlarm(BatteryAlarm alarm);
   void BlinkBattery();
@@ -103,22 +114,19 @@ class TMainForm : public QMainWindow, public SessionWindow {
 
   TypesAndVars& vars_;
   QtWindowDispatcher& dispatcher_;
-  std::unique_ptr<TMyWIFICheck> wifiCheck_;
-  FlightLog flightLog_;
-  DroneSession session_;
+  FlightLog& flightLog_;
   DebugUnlock debugUnlock_;
   CommandScriptRunner settingsScripts_;  // the settings windows' command sequences, one at a time
   PilotInput* pilotInput_ = nullptr;
   uint32_t wifiQuality_ = 0;        // as the bar shows it, 0..100
   bool batteryFigureShown_ = true;  // the low-battery blink's phase
 
-  // Declared after what they wake, so they stop first.
-  std::unique_ptr<ServiceTimer> PeriodicCmdTimer;  // the session's ticks
+  // Declared after what it wakes, so it stops first.
   std::unique_ptr<ServiceTimer> settingsScriptTimer_;
   QTimer* VideoStatsTimer;    // the video statistics line, once a second while video runs
   QTimer* BatteryBlinkTimer;  // runs while the battery is low
   TVideoWindow* VideoWindow1;
-  std::unique_ptr<VideoGraph> videoGraph_;
+  std::unique_ptr<LiveVideo> video_;  // a member: it stops before the window's children go
   QProgressBar* BarWIFI;
   std::array<QLabel*, 7> LInd{};  // LInd0 .. LInd6
   CaptionButton* BFlightEnable;

@@ -16,10 +16,10 @@
 #include "base/debug_log.h"
 #include "input/key_codes.h"
 #include "video/frame_latency.h"
+#include "video/live_video.h"
 #include "video/media_files.h"
 #include "video/osd_painter.h"
 #include "video/stream_recorder.h"
-#include "video/video_graph.h"
 
 namespace ornix {
 namespace {
@@ -52,7 +52,7 @@ QAction* MenuItem(QMainWindow& window, const char* name, const QString& caption,
 QString RecordingsFolder() { return UserFolder("XDG_VIDEOS_DIR", QStandardPaths::MoviesLocation); }
 QString SnapshotsFolder() { return UserFolder("XDG_PICTURES_DIR", QStandardPaths::PicturesLocation); }
 
-MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph,
+MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoCapture& graph,
                              OsdPainter& panel, const Clock& clock, DebugLog& log,
                              std::function<void(const QString&)> reportError)
     : QObject(&window),

@@ -27,7 +27,7 @@ namespace ornix {
 class DebugLog;
 class StreamRecorder;
 class OsdPainter;
-class VideoGraph;
+class VideoCapture;
 
 // The user's videos and pictures folders (XDG), each with the program's sub-folder.
 QString RecordingsFolder();
@@ -41,7 +41,7 @@ class MediaControls final : public QObject, public PilotInputDisplay {
 
   // `picture` is the video widget (double-click toggles full screen); `strip` is hidden in full
   // screen with the menu bar. `reportError` shows a message without stopping anything.
-  MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoGraph& graph, OsdPainter& panel,
+  MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoCapture& graph, OsdPainter& panel,
                 const Clock& clock, DebugLog& log, std::function<void(const QString&)> reportError);
   ~MediaControls() override;
 
@@ -91,7 +91,7 @@ class MediaControls final : public QObject, public PilotInputDisplay {
   QMainWindow& window_;
   QWidget& picture_;
   QWidget& strip_;
-  VideoGraph& graph_;
+  VideoCapture& graph_;
   OsdPainter& panel_;
   const Clock& clock_;
   DebugLog& log_;

@@ -8,26 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "base/socket_event.h"
-#include "video/frame_sink.h"
-#include "video/picture_adjust.h"
-#include "video/picture_snapshot.h"
+#include "video/live_video.h"
 #include "video/video_stats.h"
 
 namespace ornix {
 
 class DebugLog;
 class PictureTarget;
-class WindowDispatcher;
-
-// What the window does after a video socket event.
-struct VideoSocketResult {
-  bool GraphStarted = false;  // the pipeline runs now: set up the picture controls, enable the menus
-  std::string Error;          // a pipeline call failed: show this text
-};
 
 // Window thread only. Also the renderer side of the picture adjustments.
-class VideoGraph final : public PictureAdjuster {
+class VideoGraph final : public LiveVideo {
  public:
   VideoGraph(PictureTarget& VideoWindow1, DebugLog& log);
   // Stops the video and waits for the pipelines being taken down (they never need this thread).
@@ -40,28 +30,28 @@ class VideoGraph final : public PictureAdjuster {
   // holds it. Events of this source reach `onEvent` on the window thread (those of older sources
   // are dropped). Returns an error text ending in " ($code)." when a pipeline call fails.
   std::string BStartVideo(const std::string& address, WindowDispatcher& dispatcher,
-                          SocketEventHandler onEvent);
+                          SocketEventHandler onEvent) override;
 
   // The main window's handling of a video socket event: its log line, and on SOCK_DATA the
   // completion of the graph.
-  VideoSocketResult WMVideoSocket(SocketEvent code);
+  VideoSocketResult WMVideoSocket(SocketEvent code) override;
 
   // Decoder, picture adjustments and sink after the source, then playing. Empty on success.
   std::string CompleteGraph();
 
   // Once a second: the statistics line while the video runs, and a line for the frames skipped
   // for a damaged header since the last call (such frames may keep the video from ever starting).
-  void LogStats();
+  void LogStats() override;
 
-  bool Running() const;
-  VideoFormat Format() const;  // the running stream's
+  bool Running() const override;
+  VideoFormat Format() const override;  // the running stream's
 
   // The next decoded picture, at its full size, to `request`. False while no video runs.
-  bool RequestSnapshot(SnapshotRequest request);
+  bool RequestSnapshot(SnapshotRequest request) override;
   // Every frame the running source accepts from now on also goes to `recorder`, on the reception
   // thread, until StopRecording or the next video start. False while no video runs.
-  bool StartRecording(std::shared_ptr<FrameSink> recorder);
-  void StopRecording();
+  bool StartRecording(std::shared_ptr<FrameSink> recorder) override;
+  void StopRecording() override;
   std::string DecoderName() const;  // the decoder element's factory, once the graph is complete
   VideoStats Stats();
 

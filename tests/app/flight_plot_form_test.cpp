@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "link/flight_log_csv.h"
+#include "link/flight_log_file.h"
 
 namespace ornix {
 namespace {
@@ -38,7 +39,7 @@ class FlightPlotFormTest : public ::testing::Test {
 
   QTemporaryDir folder;
   QString path = folder.filePath("flight-20261212-101500.log");
-  FlightLog flight{folder.path().toStdString()};
+  FlightLogFile flight{folder.path().toStdString()};
   TFlightPlotForm form{flight, nullptr};
 };
 
@@ -96,7 +97,7 @@ std::string ReadFile(const QString& path) {
 TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
   QString logPath;
   {
-    FlightLog writer(folder.path().toStdString());
+    FlightLogFile writer(folder.path().toStdString());
     writer.Begin(5000);
     NavdataState state;
     for (uint32_t i = 0; i < 5; ++i) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/flight_log_file.h"
 #include "support/fake_clock.h"
 #include "support/fake_link.h"
 #include "support/fixtures.h"
@@ -89,7 +90,7 @@ class DroneSessionTest : public ::testing::Test {
   FakeLinkSockets sockets;
   RecordingWindow window;
   std::string flightFolder = logPath + ".flights";
-  FlightLog flightLog{flightFolder};
+  FlightLogFile flightLog{flightFolder};
   DroneSession session{{.link = link,
                         .navdata = navdata,
                         .config = config,

@@ -1,6 +1,7 @@
 // A flight exported as CSV holds the rows of its log, in SI units, with "." as the decimal
 // separator under a locale whose separator is ",".
 #include "link/flight_log_csv.h"
+#include "link/flight_log_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -66,7 +67,7 @@ TEST(FlightLogCsvTest, ALogWrittenByTheProgramExportsToTheRowsItHolds) {
   const auto folder = std::filesystem::temp_directory_path() / ("ornix-csv-" + std::to_string(::getpid()));
   std::string log;
   {
-    FlightLog writer(folder.string());
+    FlightLogFile writer(folder.string());
     writer.Begin(1000);
     for (const auto& c : cases) {
       writer.Telemetry(c.telemetry.now, Decoded(c.telemetry));

@@ -1,4 +1,4 @@
-#include "link/flight_log.h"
+#include "link/flight_log_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -60,11 +60,11 @@ TEST(FlightSamples, ReadBackWhatIsWrittenAndSkipEverythingElse) {
   EXPECT_EQ(read[1].battery, 76u);
 }
 
-TEST(FlightLog, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) {
+TEST(FlightLogFile, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) {
   const auto folder =
       std::filesystem::temp_directory_path() / ("ornix-flights-" + std::to_string(::getpid()));
   {
-    FlightLog log(folder.string());
+    FlightLogFile log(folder.string());
     log.Command(1000, "AT*FTRIM=1\r");
     log.Telemetry(1000, NavdataState{});
     EXPECT_EQ(log.Path(), "") << "no drone has answered yet";
@@ -87,12 +87,12 @@ TEST(FlightLog, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThenOn) 
   std::filesystem::remove_all(folder);
 }
 
-TEST(FlightLog, WithoutAUsableFolderNothingIsWritten) {
-  FlightLog none("");
+TEST(FlightLogFile, WithoutAUsableFolderNothingIsWritten) {
+  FlightLogFile none("");
   none.Begin(0);
   none.Telemetry(0, NavdataState{});
   EXPECT_EQ(none.Path(), "");
-  FlightLog unwritable("/proc/ornix-flights");
+  FlightLogFile unwritable("/proc/ornix-flights");
   unwritable.Begin(0);
   unwritable.Telemetry(0, NavdataState{});
   unwritable.Command(1, "AT*FTRIM=1\r");  // no crash, no file

@@ -1,4 +1,4 @@
-#include "link/flight_log.h"
+#include "link/flight_log_file.h"
 
 #include <algorithm>
 #include <ctime>
@@ -6,11 +6,11 @@
 
 namespace ornix {
 
-FlightLog::~FlightLog() {
+FlightLogFile::~FlightLogFile() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-void FlightLog::Telemetry(uint32_t now, const NavdataState& state) {
+void FlightLogFile::Telemetry(uint32_t now, const NavdataState& state) {
   const NavDemo& demo = state.demo;
   FlightSample s;
   s.state = state.navState;
@@ -27,22 +27,22 @@ void FlightLog::Telemetry(uint32_t now, const NavdataState& state) {
   s.ms = now - startTick_;
   const std::string line = FormatFlightSample(s);
   Write(now, line.substr(line.find(' ')));  // the time is the writer's
-  if (SampleWritten) SampleWritten(s);
+  if (follower_) follower_(s);
 }
 
-void FlightLog::Command(uint32_t now, std::string_view line) {
+void FlightLogFile::Command(uint32_t now, std::string_view line) {
   std::string text = " CMD ";
   for (char c : line) text += c == '\r' ? ' ' : c;
   while (text.back() == ' ') text.pop_back();
   Write(now, text);
 }
 
-void FlightLog::Recording(uint32_t now, uint32_t ageMs, std::string_view path) {
+void FlightLogFile::Recording(uint32_t now, uint32_t ageMs, std::string_view path) {
   const uint32_t began = std::min(ageMs, TicksSince(now, startTick_));
   Write(now - began, " REC " + std::string(path));
 }
 
-void FlightLog::Begin(uint32_t now) {
+void FlightLogFile::Begin(uint32_t now) {
   if (file_ != nullptr || failed_ || folder_.empty()) return;
   const std::time_t wall = std::time(nullptr);
   std::tm local{};
@@ -63,7 +63,7 @@ void FlightLog::Begin(uint32_t now) {
   std::fwrite(header.data(), 1, header.size(), file_);
 }
 
-void FlightLog::Write(uint32_t now, const std::string& text) {
+void FlightLogFile::Write(uint32_t now, const std::string& text) {
   if (file_ == nullptr) return;  // no drone has answered yet: nothing of a flight to log
   // One write per line: a program that is killed leaves whole lines behind.
   const std::string line = std::to_string(now - startTick_) + text + "\n";
