@@ -23,6 +23,7 @@
 #include "support/at_lines.h"
 #include "support/fake_clock.h"
 #include "support/loopback.h"
+#include "support/main_window.h"
 #include "support/scripted_joystick.h"
 
 namespace ornix {
@@ -39,7 +40,7 @@ const QColor kIdle(157, 173, 230);
 class FlightPadTest : public ::testing::Test {
  protected:
   FlightPadTest() {
-    form.CmdTimer()->Stop();  // the link's own traffic is not under test
+    window.session.CmdTimer().Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
     vars.controlEnabled = true;
@@ -86,7 +87,8 @@ class FlightPadTest : public ::testing::Test {
   ProgramFlightStatus status{vars};
   // Pilot input outlives the main window, whose pad and key hook hold on to it.
   PilotInput input{clock, joystick, channel, vars.log, vars.format, status, screenSaver};
-  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
+  testing::MainWindow window{vars, sockets};
+  TMainForm& form = window.form;
   TJoyForm joyForm{input, "/nonexistent/joydefault.par", vars.format, &form};
 };
 

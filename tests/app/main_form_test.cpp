@@ -1,28 +1,30 @@
 #include "app/main_form.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QAction>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
-#include <fstream>
+#include <algorithm>
 #include <set>
-#include <sstream>
 
 #include "app/caption_button.h"
+#include "app/media_controls.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "config/flight_set_form.h"
 #include "link/posix_link_sockets.h"
 #include "support/fake_clock.h"
 #include "support/fixtures.h"
 #include "support/loopback.h"
+#include "support/main_window.h"
 #include "support/widget_events.h"
+#include "video/display_form.h"
 
 namespace ornix {
 namespace {
@@ -45,7 +47,9 @@ class MainFormTest : public ::testing::Test {
   testing::FakeClock clock{5000};
   TypesAndVars vars{clock, NumberFormat{}, Loopback("127.0.6.10"), "/tmp"};
   PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
-  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
+  testing::MainWindow window{vars, sockets};
+  TMainForm& form = window.form;
+  testing::FakeVideo& video = *window.video;
 };
 
 TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
@@ -66,8 +70,8 @@ TEST_F(MainFormTest, StartsWithTheLayoutCaptionsAndColoursOfTheDesign) {
   EXPECT_EQ(Face("BB0_"), QColor(175, 254, 193));
   EXPECT_EQ(Face("BB1_"), QColor(255, 149, 157));
   for (int k = 0; k < 8; ++k) EXPECT_EQ(Face(qPrintable(QString("BJ%1").arg(k))), QColor(157, 173, 230));
-  EXPECT_TRUE(form.CmdTimer()->Timer().isActive());
-  EXPECT_EQ(form.CmdTimer()->Timer().interval(), 50) << "the link's first tick";
+  EXPECT_TRUE(window.session.CmdTimer().Timer().isActive());
+  EXPECT_EQ(window.session.CmdTimer().Timer().interval(), 50) << "the link's first tick";
 }
 
 TEST_F(MainFormTest, MenuItemsStartAsDesignedAndAQuickSeriesOfActionPressesUnlocksThem) {
@@ -154,19 +158,49 @@ TEST_F(MainFormTest, FlipsThePadCrossesWithTheModeBox) {
 }
 
 TEST_F(MainFormTest, TheLoadStepsWindowPartEnablesTheMenusAndStartsTheVideo) {
-  const std::string log = std::string("/tmp/ornix-mainform-") + std::to_string(::getpid()) + ".log";
-  ASSERT_TRUE(vars.log.Restart(log, kLogTcp5555Video));
   form.StartVideo();
   form.EnableConfigMenus();
+  EXPECT_EQ(video.starts, std::vector<std::string>{"127.0.6.10:5555"}) << "the drone's video port";
   EXPECT_TRUE(Find<QAction>("Settings1")->isEnabled());
   EXPECT_TRUE(Find<QAction>("CustomCMD1")->isEnabled());
   EXPECT_FALSE(Find<QAction>("Video1")->isEnabled()) << "until the first picture";
 
-  std::ifstream in(log);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_NE(text.str().find("request to start video source filter"), std::string::npos);
-  std::filesystem::remove(log);
+  // Connection events start nothing; the first frame completes the video, and only the first.
+  video.Deliver(SOCK_CONNECTING);
+  video.Deliver(SOCK_CONNECTED);
+  EXPECT_FALSE(Find<QAction>("Display1")->isEnabled());
+  video.Deliver(SOCK_DATA);
+  EXPECT_TRUE(Find<QAction>("Video1")->isEnabled());
+  EXPECT_TRUE(Find<QAction>("Display1")->isEnabled());
+  // The picture controls take the running video's ranges.
+  EXPECT_EQ(form.Display()->Brightness->minimum(), -100);
+  EXPECT_EQ(form.Display()->Brightness->maximum(), 100);
+
+  // A codec change starts the video again on the same address.
+  form.StartVideo();
+  EXPECT_EQ(video.starts.size(), 2u);
+  EXPECT_EQ(video.starts.back(), "127.0.6.10:5555");
+}
+
+TEST_F(MainFormTest, ARecordingBegunIsWrittenToTheFlightLog) {
+  clock.Advance(2500);
+  emit form.Media()->RecordingBegan("/videos/ornix-20261213-101500.mkv", 120);
+  ASSERT_EQ(window.flightLog.recordings.size(), 1u);
+  EXPECT_EQ(window.flightLog.recordings[0],
+            (testing::FakeFlightLog::Recorded{7500, 120, "/videos/ornix-20261213-101500.mkv"}))
+      << "at the window's tick, with the age of the first frame";
+}
+
+TEST_F(MainFormTest, TheSettingsWindowsRereadAsksTheSessionForAFreshDump) {
+  EXPECT_FALSE(vars.link.configRequestPending);
+  Find<TFlightSetForm>("FlightSetForm")->Reread();
+  EXPECT_TRUE(vars.link.configRequestPending) << "the session sends the request at its next tick";
+}
+
+TEST_F(MainFormTest, ClosingTheWindowStopsTheLink) {
+  form.show();
+  form.close();
+  EXPECT_FALSE(window.session.CmdTimer().Timer().isActive());
 }
 
 TEST_F(MainFormTest, AConfigurationErrorIsShownWithoutBlockingTheWindow) {
@@ -207,7 +241,8 @@ class MainFormWithDroneTest : public ::testing::Test {
 };
 
 TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheSession) {
-  TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+  testing::MainWindow window{vars, sockets};
+  TMainForm& form = window.form;
   form.show();
   const std::string flying = testing::ReadFixture("navdata-demo-flying.bin");
   ASSERT_EQ(flying.size(), 500u);
@@ -227,6 +262,8 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
       << battery->text().toStdString();
   EXPECT_EQ(form.findChild<QLabel*>("LInd1")->text(), "0,5") << "altitude 534 mm, the user's decimal comma";
   EXPECT_TRUE(vars.navdata.State().Flying());
+  EXPECT_TRUE(window.flightLog.begun) << "the drone answered: the flight's log starts";
+  EXPECT_GT(window.flightLog.telemetry, 0);
 
   // The same figures again and again: the captions stay as they are and are not repainted.
   testing::PaintCounter batteryPaints(*battery);
@@ -246,6 +283,10 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
         return sessionSeen;
       },
       3000));
+  EXPECT_NE(std::find(window.flightLog.commands.begin(), window.flightLog.commands.end(),
+                      "AT*CONFIG=1,\"custom:session_id\",\"b2989bb7\"\r"),
+            window.flightLog.commands.end())
+      << "what is sent to the drone goes into the flight log";
 }
 
 }  // namespace

@@ -25,9 +25,9 @@
 #include "simulated_flight.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
-#include "video/osd_painter.h"
 #include "video/flight_subtitles.h"
 #include "video/media_files.h"
+#include "video/osd_painter.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -160,8 +160,8 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   const uint64_t taken = std::stoull(stopped[1].str());
   EXPECT_GE(taken, 30u);  // two seconds of a 30 frames per second stream, give or take a key frame
   // The flight's log names the recording, so a replay of the flight shows its video.
-  std::ifstream flightLog(form->FlightLogPath());
-  const std::string flight{std::istreambuf_iterator<char>(flightLog), std::istreambuf_iterator<char>()};
+  std::ifstream flightFile(flightLog->Path());
+  const std::string flight{std::istreambuf_iterator<char>(flightFile), std::istreambuf_iterator<char>()};
   EXPECT_NE(flight.find(" REC " + path + "\n"), std::string::npos) << flight;
   const testing::PlayedFile played = testing::PlayFile(path);
   EXPECT_EQ(played.Error, "");

@@ -23,6 +23,7 @@
 #include "link/udp_send_socket.h"
 #include "support/at_lines.h"
 #include "support/loopback.h"
+#include "support/main_window.h"
 #include "support/scripted_joystick.h"
 
 namespace ornix {
@@ -48,7 +49,7 @@ class PilotHandsX11 : public ::testing::Test {
   void SetUp() override {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under Xvfb)";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
-    form.CmdTimer()->Stop();  // the link's own traffic is not under test
+    window.session.CmdTimer().Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
     JoystickSettings& s = input.Device.Settings;
@@ -101,7 +102,8 @@ class PilotHandsX11 : public ::testing::Test {
   ProgramFlightStatus status{vars};
   PilotInput input{clock, joystick, channel, vars.log, vars.format, status, screenSaver};
   ServiceTimer timer{input};
-  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
+  testing::MainWindow window{vars, sockets};
+  TMainForm& form = window.form;
   TJoyForm joyForm{input, "/nonexistent/joydefault.par", vars.format, &form};
 };
 

@@ -1,7 +1,8 @@
 #pragma once
 // The fixture of the main window tests against the simulator: a simulator on an address of the
-// test's own (so the tests run in parallel), the program's parts on the system clock and real
-// sockets, and the video channel's log in a temporary folder.
+// test's own (so the tests run in parallel), the program's parts (the video graph, the flight log
+// in `vars.flightLogFolder`) on the system clock and real sockets, and the video channel's log in a
+// temporary folder.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,12 @@
 #include "app/main_form.h"
 #include "app/qt_window_dispatcher.h"
 #include "app/types_and_vars.h"
+#include "app/window_session.h"
+#include "link/flight_log_file.h"
 #include "link/posix_link_sockets.h"
-#include "link/wifi_quality.h"
 #include "sim/simulator.h"
+#include "video/video_graph.h"
+#include "video/video_window.h"
 
 namespace ornix::testing {
 
@@ -32,10 +36,19 @@ class SimulatedFlightTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(simulator->Start(&error)) << error;
     ASSERT_TRUE(vars.log.Restart(log, kLogTcp5555Video));
-    form = std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+    flightLog = std::make_unique<FlightLogFile>(vars.flightLogFolder);
+    auto* picture = new TVideoWindow;
+    form = std::make_unique<TMainForm>(
+        TMainForm::Parts{.vars = vars,
+                         .picture = picture,
+                         .video = std::make_unique<VideoGraph>(*picture, vars.log),
+                         .flightLog = *flightLog});
+    session = std::make_unique<WindowSession>(
+        *form, vars, sockets, [] { return 0u; }, *flightLog);
     form->show();
   }
   void TearDown() override {
+    session.reset();
     form.reset();
     QThreadPool::globalInstance()->waitForDone();  // files closed off the window thread
     if (simulator) simulator->Stop();
@@ -48,7 +61,9 @@ class SimulatedFlightTest : public ::testing::Test {
   SystemClock clock;
   TypesAndVars vars{clock, NumberFormat{}, DroneAt(drone_), folder.path().toStdString()};
   PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
+  std::unique_ptr<FlightLogFile> flightLog;
   std::unique_ptr<TMainForm> form;
+  std::unique_ptr<WindowSession> session;
 
  private:
   static DroneEndpoints DroneAt(const std::string& host) {

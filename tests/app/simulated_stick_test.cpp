@@ -15,6 +15,7 @@
 #include "link/posix_link_sockets.h"
 #include "sim/navdata_builder.h"
 #include "sim/simulator.h"
+#include "support/main_window.h"
 #include "support/scripted_joystick.h"
 #include "support/virtual_joystick.h"
 
@@ -54,7 +55,8 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   ProgramFlightStatus status(vars);
   PilotInput input(clock, joystick, vars.link.channel, vars.log, vars.format, status, screenSaver);
   PosixLinkSockets sockets(vars.endpoints, WindowThreadDispatcher());
-  TMainForm form(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+  testing::MainWindow window(vars, sockets);
+  TMainForm& form = window.form;
   TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
   form.AttachPilotInput(input, &joyForm);
   ServiceTimer timer(input);

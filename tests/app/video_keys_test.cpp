@@ -22,8 +22,8 @@
 #include "input/joy_form.h"
 #include "input/joystick_file.h"
 #include "link/posix_link_sockets.h"
-#include "link/wifi_quality.h"
 #include "support/fake_clock.h"
+#include "support/main_window.h"
 #include "support/scripted_joystick.h"
 
 namespace ornix {
@@ -40,8 +40,8 @@ TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
   testing::FakeClock clock{5000};
   TypesAndVars vars{clock, NumberFormat{}, Loopback(), settings.path().toStdString()};
   PosixLinkSockets sockets{vars.endpoints, WindowThreadDispatcher()};
-  auto form =
-      std::make_unique<TMainForm>(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
+  auto mainWindow = std::make_unique<testing::MainWindow>(vars, sockets);
+  TMainForm* form = &mainWindow->form;
   auto* record = form->findChild<QAction*>("Record1");
   auto* snapshot = form->findChild<QAction*>("Snapshot1");
   auto* fullScreen = form->findChild<QAction*>("FullScreen1");
@@ -80,13 +80,13 @@ TEST(VideoKeys, TheWindowBindsAKeyAndAButtonSavesThemAndTheNextStartTakesThem) {
   QSignalSpy recordings(record, &QAction::triggered);
   form->show();
   form->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-  QTest::keyClick(form.get(), Qt::Key_F5);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+  QTest::keyClick(form, Qt::Key_F5);
   EXPECT_EQ(recordings.count(), 1);
 
-  form.reset();
-  TMainForm next(vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent"));
-  EXPECT_EQ(next.findChild<QAction*>("Record1")->shortcut(), QKeySequence(Qt::Key_F5));
+  mainWindow.reset();
+  testing::MainWindow next(vars, sockets);
+  EXPECT_EQ(next.form.findChild<QAction*>("Record1")->shortcut(), QKeySequence(Qt::Key_F5));
 }
 
 // A flight binding always flies: the Video Keys window refuses its key, and the Joystick window
@@ -102,7 +102,8 @@ TEST(VideoKeys, FlightKeysAreRefusedToTheVideoCommandsAndTakenFromThem) {
   PilotInput input{clock, joystick, vars.link.channel, vars.log, vars.format, status, screenSaver};
   const std::string joystickFile = settings.filePath("joydefault.par").toStdString();
   ASSERT_FALSE(InstallDefaultJoystickFile(joystickFile));  // a new pilot's keyboard bindings
-  TMainForm form{vars, sockets, std::make_unique<ProcWirelessReader>("/nonexistent")};
+  testing::MainWindow mainWindow{vars, sockets};
+  TMainForm& form = mainWindow.form;
   TJoyForm joyForm{input, joystickFile, vars.format, &form};
   form.AttachPilotInput(input, &joyForm);
 
