@@ -199,8 +199,9 @@ TEST_F(MainFormTest, TheSettingsWindowsRereadAsksTheSessionForAFreshDump) {
 
 TEST_F(MainFormTest, ClosingTheWindowStopsTheLink) {
   form.show();
+  ASSERT_TRUE(window.session.CmdTimer().Timer().isActive());
   form.close();
-  EXPECT_FALSE(window.session.CmdTimer().Timer().isActive());
+  EXPECT_FALSE(window.session.CmdTimer().Timer().isActive()) << "no more ticks";
 }
 
 TEST_F(MainFormTest, AConfigurationErrorIsShownWithoutBlockingTheWindow) {
