@@ -5,7 +5,6 @@
 // wired together. The windows get what they use through the interfaces of their parts.
 
 #include <memory>
-#include <string>
 
 #include "app/main_form.h"
 #include "app/program_flight_status.h"
