@@ -1,7 +1,6 @@
 // A flight exported as CSV holds the rows of its log, in SI units, with "." as the decimal
 // separator under a locale whose separator is ",".
 #include "link/flight_log_csv.h"
-#include "link/flight_log_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/flight_log_file.h"
 #include "support/comma_locale.h"
 
 namespace ornix {
