@@ -4,10 +4,11 @@
 
 namespace ornix {
 
-std::string MediaFileName(const std::tm& t, const std::string& extension) {
+std::string MediaFileName(const Clock& clock, const std::string& extension) {
+  const DateTime t = clock.LocalDateTime();
   char name[64];
-  std::snprintf(name, sizeof name, "%s_%04d-%02d-%02d_%02d-%02d-%02d.", kMediaSubfolder, t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  std::snprintf(name, sizeof name, "%s_%04d-%02d-%02d_%02d-%02d-%02d.", kMediaSubfolder, t.year, t.month,
+                t.day, t.time.hour, t.time.minute, t.time.second);
   return name + extension;
 }
 

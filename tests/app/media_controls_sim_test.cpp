@@ -23,11 +23,12 @@
 #include "link/flight_log.h"
 #include "recorded_file.h"
 #include "simulated_flight.h"
+#include "support/fake_clock.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
-#include "video/osd_painter.h"
 #include "video/flight_subtitles.h"
 #include "video/media_files.h"
+#include "video/osd_painter.h"
 #include "video/video_window.h"
 
 namespace ornix {
@@ -177,7 +178,10 @@ TEST_F(FullDiskSimTest, AFullDiskStopsTheRecordingWithAMessageAndThePictureGoesO
   for (std::time_t t = now; t < now + 30; ++t) {
     std::tm local{};
     localtime_r(&t, &local);
-    QFile::link("/dev/full", videos + "/" + QString::fromStdString(MediaFileName(local, "mkv")));
+    testing::FakeClock second;
+    second.localTime = {
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, {local.tm_hour, local.tm_min, local.tm_sec}};
+    QFile::link("/dev/full", videos + "/" + QString::fromStdString(MediaFileName(second, "mkv")));
   }
   QTest::keyClick(form.get(), Qt::Key_F9);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Media()->Recording(); }, 10000));

@@ -2,6 +2,7 @@
 // subtitles, and the names and clock text the pilot sees.
 #include <gtest/gtest.h>
 
+#include "support/fake_clock.h"
 #include "video/flight_subtitles.h"
 #include "video/media_files.h"
 #include "video/recording_timeline.h"
@@ -93,16 +94,13 @@ TEST(SubtitleTimelineTest, FiguresShownBeforeTheFirstFrameStartItUnlessTheyAreSt
   EXPECT_FALSE(noVideo.Finish());
 }
 
-TEST(MediaFilesTest, NamesSortByTimeAndTheClockGrowsHoursPastAnHour) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 5;
-  t.tm_hour = 7;
-  t.tm_min = 3;
-  t.tm_sec = 9;
-  EXPECT_EQ(MediaFileName(t, "mkv"), "ornix-flight_2026-01-05_07-03-09.mkv");
-  EXPECT_EQ(MediaFileName(t, "png"), "ornix-flight_2026-01-05_07-03-09.png");
+TEST(MediaFilesTest, NamesComeFromTheClocksLocalTimeAndSortByTimeAndTheClockGrowsHoursPastAnHour) {
+  testing::FakeClock clock;
+  clock.localTime = {2026, 1, 5, {7, 3, 9, 999}};
+  EXPECT_EQ(MediaFileName(clock, "mkv"), "ornix-flight_2026-01-05_07-03-09.mkv");
+  EXPECT_EQ(MediaFileName(clock, "png"), "ornix-flight_2026-01-05_07-03-09.png");
+  clock.localTime = {2026, 12, 31, {23, 59, 59, 0}};
+  EXPECT_EQ(MediaFileName(clock, "mkv"), "ornix-flight_2026-12-31_23-59-59.mkv");
 
   const std::pair<int64_t, const char*> clocks[] = {{0, "REC 00:00"},           {999, "REC 00:00"},
                                                     {65'000, "REC 01:05"},      {3'599'999, "REC 59:59"},
