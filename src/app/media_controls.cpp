@@ -51,10 +51,11 @@ MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& str
       strip_(strip),
       graph_(graph),
       panel_(panel),
-      clock_(clock),
       log_(log),
       reportError_(std::move(reportError)),
       title_(window.windowTitle()),
+      recordingNames_(clock, "mkv"),
+      snapshotNames_(clock, "png"),
       status_(clock, *this),
       statusTimer_(status_) {
   Record1 = MenuItem(window, "Record1", "Record", Qt::Key_F9);
@@ -91,8 +92,8 @@ void MediaControls::ShowButtons(const ButtonStates& states) {
     items_[static_cast<size_t>(command)]->trigger();
 }
 
-QString MediaControls::NewFilePath(const QString& folder, const char* extension) const {
-  return QDir(folder).filePath(QString::fromStdString(MediaFileName(clock_, extension)));
+QString MediaControls::NewFilePath(const QString& folder, MediaFileNames& names) {
+  return QDir(folder).filePath(QString::fromStdString(names.Next()));
 }
 
 QString MediaControls::RecordingPath() const {
@@ -121,7 +122,8 @@ bool MediaControls::StartRecording() {
     reportError_("The folder " + folder + " could not be made; nothing is recorded.");
     return false;
   }
-  auto recorder = std::make_shared<StreamRecorder>(NewFilePath(folder, "mkv").toStdString(), graph_.Format());
+  auto recorder =
+      std::make_shared<StreamRecorder>(NewFilePath(folder, recordingNames_).toStdString(), graph_.Format());
   if (recorder->Failed()) {
     reportError_(QString::fromStdString(recorder->Failure()));
     return false;
@@ -136,7 +138,7 @@ bool MediaControls::StartRecording() {
 
 void MediaControls::StopRecording() {
   if (!recorder_) return;
-  AnnounceRecording();  // a file shorter than the clock's period
+  AnnounceRecording();  // a file stopped before the recorder was next looked at
   graph_.StopRecording();
   status_.RecordingStopped();
   log_(kLogTcp5555Video, "T5555v : recording stopped, " + std::to_string(recorder_->FramesWritten()) +
@@ -174,16 +176,16 @@ void MediaControls::VideoStarted() {
 
 void MediaControls::TakeSnapshot() {
   QPointer<MediaControls> self(this);
-  const bool requested =
-      graph_.RequestSnapshot({NewFilePath(SnapshotsFolder(), "png"), [self](const SnapshotResult& r) {
-                                // Pool thread: the window hears of it on its own.
-                                QMetaObject::invokeMethod(
-                                    QCoreApplication::instance(),
-                                    [self, r] {
-                                      if (self) self->SnapshotFinished(r);
-                                    },
-                                    Qt::QueuedConnection);
-                              }});
+  const bool requested = graph_.RequestSnapshot(
+      {NewFilePath(SnapshotsFolder(), snapshotNames_), [self](const SnapshotResult& r) {
+         // Pool thread: the window hears of it on its own.
+         QMetaObject::invokeMethod(
+             QCoreApplication::instance(),
+             [self, r] {
+               if (self) self->SnapshotFinished(r);
+             },
+             Qt::QueuedConnection);
+       }});
   if (!requested) reportError_("There is no picture to save yet.");
 }
 

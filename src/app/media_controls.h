@@ -16,6 +16,7 @@
 #include "base/service_timer.h"
 #include "input/media_bindings.h"
 #include "input/pilot_input.h"
+#include "video/media_files.h"
 #include "video/media_status.h"
 #include "video/picture_snapshot.h"
 
@@ -83,7 +84,7 @@ class MediaControls final : public QObject, public PilotInputDisplay, private Me
   void StopRecording();
   void AnnounceRecording();
   void SnapshotFinished(const SnapshotResult& result);
-  QString NewFilePath(const QString& folder, const char* extension) const;
+  static QString NewFilePath(const QString& folder, MediaFileNames& names);
   // MediaStatusDisplay
   void ShowMediaStatus(const std::string& status) override;
   void CheckRecorder() override;
@@ -93,11 +94,12 @@ class MediaControls final : public QObject, public PilotInputDisplay, private Me
   QWidget& strip_;
   VideoGraph& graph_;
   OsdPainter& panel_;
-  const Clock& clock_;
   DebugLog& log_;
   std::function<void(const QString&)> reportError_;
   const QString title_;
 
+  MediaFileNames recordingNames_;
+  MediaFileNames snapshotNames_;
   std::shared_ptr<StreamRecorder> recorder_;
   MediaStatus status_;
   ServiceTimer statusTimer_;  // after what it wakes, so it stops first
