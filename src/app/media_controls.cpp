@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QEvent>
 #include <QMainWindow>
@@ -10,8 +9,6 @@
 #include <QPointer>
 #include <QStandardPaths>
 #include <QThreadPool>
-#include <QTimer>
-#include <ctime>
 
 #include "base/debug_log.h"
 #include "input/key_codes.h"
@@ -29,13 +26,6 @@ QString UserFolder(const char* variable, QStandardPaths::StandardLocation locati
   QString folder = qEnvironmentVariable(variable);
   if (folder.isEmpty()) folder = QStandardPaths::writableLocation(location);
   return QDir(folder).filePath(kMediaSubfolder);
-}
-
-QString NewFilePath(const QString& folder, const char* extension) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return QDir(folder).filePath(QString::fromStdString(MediaFileName(local, extension)));
 }
 
 QAction* MenuItem(QMainWindow& window, const char* name, const QString& caption, const QKeySequence& key) {
@@ -61,10 +51,13 @@ MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& str
       strip_(strip),
       graph_(graph),
       panel_(panel),
-      clock_(clock),
       log_(log),
       reportError_(std::move(reportError)),
-      title_(window.windowTitle()) {
+      title_(window.windowTitle()),
+      recordingNames_(clock, "mkv"),
+      snapshotNames_(clock, "png"),
+      status_(clock, *this),
+      statusTimer_(status_) {
   Record1 = MenuItem(window, "Record1", "Record", Qt::Key_F9);
   Record1->setCheckable(true);
   Snapshot1 = MenuItem(window, "Snapshot1", "Snapshot", Qt::Key_F8);
@@ -81,16 +74,6 @@ MediaControls::MediaControls(QMainWindow& window, QWidget& picture, QWidget& str
   connect(FullScreen1, &QAction::triggered, this, &MediaControls::ToggleFullScreen);
   connect(LeaveFullScreen1, &QAction::triggered, this, &MediaControls::LeaveFullScreen);
 
-  recordingClock_ = new QTimer(this);
-  recordingClock_->setInterval(kClockUpdateMs);
-  connect(recordingClock_, &QTimer::timeout, this, &MediaControls::CheckRecording);
-  confirmation_ = new QTimer(this);
-  confirmation_->setSingleShot(true);
-  confirmation_->setInterval(kConfirmationMs);
-  connect(confirmation_, &QTimer::timeout, this, [this] {
-    snapshotText_.clear();
-    ShowStatus();
-  });
   picture_.installEventFilter(this);
 }
 
@@ -109,6 +92,10 @@ void MediaControls::ShowButtons(const ButtonStates& states) {
     items_[static_cast<size_t>(command)]->trigger();
 }
 
+QString MediaControls::NewFilePath(const QString& folder, MediaFileNames& names) {
+  return QDir(folder).filePath(QString::fromStdString(names.Next()));
+}
+
 QString MediaControls::RecordingPath() const {
   return recorder_ ? QString::fromStdString(recorder_->Path()) : QString();
 }
@@ -123,7 +110,6 @@ void MediaControls::ToggleRecording() {
   else
     StartRecording();
   Record1->setChecked(Recording());
-  ShowStatus();
 }
 
 bool MediaControls::StartRecording() {
@@ -136,7 +122,8 @@ bool MediaControls::StartRecording() {
     reportError_("The folder " + folder + " could not be made; nothing is recorded.");
     return false;
   }
-  auto recorder = std::make_shared<StreamRecorder>(NewFilePath(folder, "mkv").toStdString(), graph_.Format());
+  auto recorder =
+      std::make_shared<StreamRecorder>(NewFilePath(folder, recordingNames_).toStdString(), graph_.Format());
   if (recorder->Failed()) {
     reportError_(QString::fromStdString(recorder->Failure()));
     return false;
@@ -144,17 +131,16 @@ bool MediaControls::StartRecording() {
   graph_.StartRecording(recorder);
   recorder_ = std::move(recorder);
   announced_ = false;
-  recordingStartTick_ = clock_.TickCount();
-  recordingClock_->start();
+  status_.RecordingStarted();
   log_(kLogTcp5555Video, "T5555v : recording to " + recorder_->Path());
   return true;
 }
 
 void MediaControls::StopRecording() {
   if (!recorder_) return;
-  AnnounceRecording();  // a file shorter than the clock's period
+  AnnounceRecording();  // a file stopped before the recorder was next looked at
   graph_.StopRecording();
-  recordingClock_->stop();
+  status_.RecordingStopped();
   log_(kLogTcp5555Video, "T5555v : recording stopped, " + std::to_string(recorder_->FramesWritten()) +
                              " frames in " + recorder_->Path());
   // The queued frames are written and the file closed off the window thread.
@@ -169,16 +155,15 @@ void MediaControls::AnnounceRecording() {
   emit RecordingBegan(QString::fromStdString(recorder_->Path()), (SteadyNowNs() - *first) / 1'000'000);
 }
 
-void MediaControls::CheckRecording() {
-  if (recorder_) AnnounceRecording();
-  if (recorder_ && recorder_->Failed()) {
-    const QString reason = QString::fromStdString(recorder_->Failure());
-    const QString path = QString::fromStdString(recorder_->Path());
-    StopRecording();
-    Record1->setChecked(false);
-    reportError_(reason + "\nThe video goes on; what was recorded is in " + path);
-  }
-  ShowStatus();
+void MediaControls::CheckRecorder() {
+  if (!recorder_) return;
+  AnnounceRecording();
+  if (!recorder_->Failed()) return;
+  const QString reason = QString::fromStdString(recorder_->Failure());
+  const QString path = QString::fromStdString(recorder_->Path());
+  StopRecording();
+  Record1->setChecked(false);
+  reportError_(reason + "\nThe video goes on; what was recorded is in " + path);
 }
 
 void MediaControls::VideoStarted() {
@@ -187,21 +172,20 @@ void MediaControls::VideoStarted() {
   StopRecording();
   StartRecording();
   Record1->setChecked(Recording());
-  ShowStatus();
 }
 
 void MediaControls::TakeSnapshot() {
   QPointer<MediaControls> self(this);
-  const bool requested =
-      graph_.RequestSnapshot({NewFilePath(SnapshotsFolder(), "png"), [self](const SnapshotResult& r) {
-                                // Pool thread: the window hears of it on its own.
-                                QMetaObject::invokeMethod(
-                                    QCoreApplication::instance(),
-                                    [self, r] {
-                                      if (self) self->SnapshotFinished(r);
-                                    },
-                                    Qt::QueuedConnection);
-                              }});
+  const bool requested = graph_.RequestSnapshot(
+      {NewFilePath(SnapshotsFolder(), snapshotNames_), [self](const SnapshotResult& r) {
+         // Pool thread: the window hears of it on its own.
+         QMetaObject::invokeMethod(
+             QCoreApplication::instance(),
+             [self, r] {
+               if (self) self->SnapshotFinished(r);
+             },
+             Qt::QueuedConnection);
+       }});
   if (!requested) reportError_("There is no picture to save yet.");
 }
 
@@ -211,20 +195,13 @@ void MediaControls::SnapshotFinished(const SnapshotResult& result) {
     return;
   }
   log_(kLogTcp5555Video, "T5555v : snapshot saved to " + result.Path.toStdString());
-  snapshotText_ = "SNAPSHOT SAVED";
-  confirmation_->start();
-  ShowStatus();
+  status_.SnapshotSaved();
 }
 
-void MediaControls::ShowStatus() {
-  QString status =
-      Recording()
-          ? QString::fromStdString(RecordingClockText(TicksSince(clock_.TickCount(), recordingStartTick_)))
-          : QString();
-  if (!snapshotText_.isEmpty()) status += (status.isEmpty() ? "" : "  ") + snapshotText_;
-  panel_.SetStatus(status.toStdString());
+void MediaControls::ShowMediaStatus(const std::string& status) {
+  panel_.SetStatus(status);
   // The title says it too, for when the panel is off.
-  window_.setWindowTitle(status.isEmpty() ? title_ : title_ + " - " + status);
+  window_.setWindowTitle(status.empty() ? title_ : title_ + " - " + QString::fromStdString(status));
 }
 
 void MediaControls::ToggleFullScreen() {

@@ -13,13 +13,15 @@
 #include <string>
 
 #include "base/clock.h"
+#include "base/service_timer.h"
 #include "input/media_bindings.h"
 #include "input/pilot_input.h"
+#include "video/media_files.h"
+#include "video/media_status.h"
 #include "video/picture_snapshot.h"
 
 class QAction;
 class QMainWindow;
-class QTimer;
 class QWidget;
 
 namespace ornix {
@@ -33,12 +35,9 @@ class VideoCapture;
 QString RecordingsFolder();
 QString SnapshotsFolder();
 
-class MediaControls final : public QObject, public PilotInputDisplay {
+class MediaControls final : public QObject, public PilotInputDisplay, private MediaStatusDisplay {
   Q_OBJECT
  public:
-  static constexpr int kClockUpdateMs = 250;
-  static constexpr int kConfirmationMs = 2000;
-
   // `picture` is the video widget (double-click toggles full screen); `strip` is hidden in full
   // screen with the menu bar. `reportError` shows a message without stopping anything.
   MediaControls(QMainWindow& window, QWidget& picture, QWidget& strip, VideoCapture& graph, OsdPainter& panel,
@@ -83,26 +82,27 @@ class MediaControls final : public QObject, public PilotInputDisplay {
  private:
   bool StartRecording();
   void StopRecording();
-  void CheckRecording();
   void AnnounceRecording();
   void SnapshotFinished(const SnapshotResult& result);
-  void ShowStatus();
+  static QString NewFilePath(const QString& folder, MediaFileNames& names);
+  // MediaStatusDisplay
+  void ShowMediaStatus(const std::string& status) override;
+  void CheckRecorder() override;
 
   QMainWindow& window_;
   QWidget& picture_;
   QWidget& strip_;
   VideoCapture& graph_;
   OsdPainter& panel_;
-  const Clock& clock_;
   DebugLog& log_;
   std::function<void(const QString&)> reportError_;
   const QString title_;
 
+  MediaFileNames recordingNames_;
+  MediaFileNames snapshotNames_;
   std::shared_ptr<StreamRecorder> recorder_;
-  uint32_t recordingStartTick_ = 0;  // the REC clock counts from here
-  QTimer* recordingClock_;
-  QString snapshotText_;  // the confirmation while it is shown
-  QTimer* confirmation_;
+  MediaStatus status_;
+  ServiceTimer statusTimer_;  // after what it wakes, so it stops first
   bool wasMaximized_ = false;
   bool recordOnStart_ = false;
   bool announced_ = false;  // RecordingBegan sent for the file being recorded

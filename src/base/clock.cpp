@@ -11,12 +11,15 @@ uint32_t SystemClock::TickCount() const {
                                static_cast<uint64_t>(ts.tv_nsec) / 1000000u);
 }
 
-TimeOfDay SystemClock::LocalTimeOfDay() const {
+DateTime SystemClock::LocalDateTime() const {
   timespec ts{};
   clock_gettime(CLOCK_REALTIME, &ts);
   tm local{};
   localtime_r(&ts.tv_sec, &local);
-  return {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)};
+  return {local.tm_year + 1900,
+          local.tm_mon + 1,
+          local.tm_mday,
+          {local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(ts.tv_nsec / 1000000)}};
 }
 
 }  // namespace ornix

@@ -12,13 +12,22 @@ struct TimeOfDay {
   int millisecond = 0;
 };
 
+struct DateTime {
+  int year = 1970;
+  int month = 1;  // 1..12
+  int day = 1;    // 1..31
+  TimeOfDay time;
+};
+
 // Millisecond tick counter in the style of GetTickCount: 32 bits, wraps after 49.7 days.
 // Elapsed times are always unsigned 32-bit differences, so the wrap does no harm.
 class Clock {
  public:
   virtual ~Clock() = default;
   virtual uint32_t TickCount() const = 0;
-  virtual TimeOfDay LocalTimeOfDay() const = 0;
+  // The local date and time of day, read at once: a date and a time read apart straddle midnight.
+  virtual DateTime LocalDateTime() const = 0;
+  TimeOfDay LocalTimeOfDay() const { return LocalDateTime().time; }
 };
 
 // Milliseconds elapsed from `since` to `now`, surviving the counter's wrap.
@@ -27,7 +36,7 @@ inline uint32_t TicksSince(uint32_t now, uint32_t since) { return now - since; }
 class SystemClock final : public Clock {
  public:
   uint32_t TickCount() const override;
-  TimeOfDay LocalTimeOfDay() const override;
+  DateTime LocalDateTime() const override;
 };
 
 }  // namespace ornix

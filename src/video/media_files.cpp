@@ -4,11 +4,18 @@
 
 namespace ornix {
 
-std::string MediaFileName(const std::tm& t, const std::string& extension) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s_%04d-%02d-%02d_%02d-%02d-%02d.", kMediaSubfolder, t.tm_year + 1900,
-                t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-  return name + extension;
+std::string MediaFileNames::Next() {
+  const DateTime t = clock_.LocalDateTime();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%s_%04d-%02d-%02d_%02d-%02d-%02d", kMediaSubfolder, t.year, t.month,
+                t.day, t.time.hour, t.time.minute, t.time.second);
+  if (stamp != lastStamp_) {
+    lastStamp_ = stamp;
+    namedInLastSecond_ = 0;
+  }
+  ++namedInLastSecond_;
+  const std::string count = namedInLastSecond_ > 1 ? "_" + std::to_string(namedInLastSecond_) : "";
+  return lastStamp_ + count + "." + extension_;
 }
 
 std::string RecordingClockText(int64_t elapsedMs) {

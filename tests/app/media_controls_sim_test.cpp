@@ -23,6 +23,7 @@
 #include "link/flight_log.h"
 #include "recorded_file.h"
 #include "simulated_flight.h"
+#include "support/fake_clock.h"
 #include "support/fixtures.h"
 #include "video/display_form.h"
 #include "video/flight_subtitles.h"
@@ -74,6 +75,10 @@ TEST_F(SnapshotSimTest, F8SavesThePictureAtItsDecodedSizeAndConfirmsIt) {
   EXPECT_TRUE(std::regex_match(saved.toStdString(),
                                std::regex(R"(.*/ornix-flight_\d{4}(-\d\d){2}_\d\d(-\d\d){2}\.png)")));
   // The window shows it smaller; the file has the stream's own pixels.
+  EXPECT_EQ(QImage(saved).size(), QSize(640, 360));
+  // Another at once, most likely in the same second: a picture of its own, the first one kept.
+  QTest::keyClick(form.get(), Qt::Key_F8);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Files("Pictures", "*.png").size() == 2; }, 10000));
   EXPECT_EQ(QImage(saved).size(), QSize(640, 360));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->windowTitle() == "Ornix PC flight"; }, 5000));
 }
@@ -177,7 +182,10 @@ TEST_F(FullDiskSimTest, AFullDiskStopsTheRecordingWithAMessageAndThePictureGoesO
   for (std::time_t t = now; t < now + 30; ++t) {
     std::tm local{};
     localtime_r(&t, &local);
-    QFile::link("/dev/full", videos + "/" + QString::fromStdString(MediaFileName(local, "mkv")));
+    testing::FakeClock second;
+    second.localTime = {
+        local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, {local.tm_hour, local.tm_min, local.tm_sec}};
+    QFile::link("/dev/full", videos + "/" + QString::fromStdString(MediaFileNames(second, "mkv").Next()));
   }
   QTest::keyClick(form.get(), Qt::Key_F9);
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form->Media()->Recording(); }, 10000));

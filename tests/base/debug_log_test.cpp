@@ -14,9 +14,9 @@ namespace {
 class CountingClock : public Clock {
  public:
   uint32_t TickCount() const override { return 0; }
-  TimeOfDay LocalTimeOfDay() const override {
+  DateTime LocalDateTime() const override {
     ++reads;
-    return {14, 3, 7, 45};
+    return {2026, 12, 13, {14, 3, 7, 45}};
   }
   mutable int reads = 0;
 };

@@ -13,12 +13,12 @@ class FakeClock final : public Clock {
  public:
   explicit FakeClock(uint32_t start = 0) : now_(start) {}
   uint32_t TickCount() const override { return now_; }
-  TimeOfDay LocalTimeOfDay() const override { return timeOfDay; }
+  DateTime LocalDateTime() const override { return localTime; }
 
   void Advance(uint32_t ms) { now_ += ms; }
   void Set(uint32_t now) { now_ = now; }
 
-  TimeOfDay timeOfDay{};
+  DateTime localTime{};
 
  private:
   std::atomic<uint32_t> now_;

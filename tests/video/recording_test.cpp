@@ -2,6 +2,7 @@
 // subtitles, and the names and clock text the pilot sees.
 #include <gtest/gtest.h>
 
+#include "support/fake_clock.h"
 #include "video/flight_subtitles.h"
 #include "video/media_files.h"
 #include "video/recording_timeline.h"
@@ -93,16 +94,19 @@ TEST(SubtitleTimelineTest, FiguresShownBeforeTheFirstFrameStartItUnlessTheyAreSt
   EXPECT_FALSE(noVideo.Finish());
 }
 
-TEST(MediaFilesTest, NamesSortByTimeAndTheClockGrowsHoursPastAnHour) {
-  std::tm t{};
-  t.tm_year = 2026 - 1900;
-  t.tm_mon = 0;
-  t.tm_mday = 5;
-  t.tm_hour = 7;
-  t.tm_min = 3;
-  t.tm_sec = 9;
-  EXPECT_EQ(MediaFileName(t, "mkv"), "ornix-flight_2026-01-05_07-03-09.mkv");
-  EXPECT_EQ(MediaFileName(t, "png"), "ornix-flight_2026-01-05_07-03-09.png");
+TEST(MediaFilesTest, NamesComeFromTheClocksLocalTimeAndSortByTimeAndTheClockGrowsHoursPastAnHour) {
+  testing::FakeClock clock;
+  MediaFileNames recordings(clock, "mkv");
+  MediaFileNames snapshots(clock, "png");
+  clock.localTime = {2026, 1, 5, {7, 3, 9, 999}};
+  EXPECT_EQ(recordings.Next(), "ornix-flight_2026-01-05_07-03-09.mkv");
+  EXPECT_EQ(snapshots.Next(), "ornix-flight_2026-01-05_07-03-09.png") << "a kind of its own";
+  // More files in the same second: none truncates the last, and they still sort by time.
+  EXPECT_EQ(recordings.Next(), "ornix-flight_2026-01-05_07-03-09_2.mkv");
+  EXPECT_EQ(recordings.Next(), "ornix-flight_2026-01-05_07-03-09_3.mkv");
+  EXPECT_LT(std::string("ornix-flight_2026-01-05_07-03-09.mkv"), "ornix-flight_2026-01-05_07-03-09_2.mkv");
+  clock.localTime = {2026, 12, 31, {23, 59, 59, 0}};
+  EXPECT_EQ(recordings.Next(), "ornix-flight_2026-12-31_23-59-59.mkv") << "a new second starts again";
 
   const std::pair<int64_t, const char*> clocks[] = {{0, "REC 00:00"},           {999, "REC 00:00"},
                                                     {65'000, "REC 01:05"},      {3'599'999, "REC 59:59"},
