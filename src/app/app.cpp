@@ -55,7 +55,7 @@ App::App(TypesAndVars& vars, bool record)
              vars.format, flightStatus_, screenSaver_),
       sockets_(vars.endpoints, WindowThreadDispatcher()),
       wifiCheck_(MakeWifiReader({})),
-      flightLog_(vars.flightLogFolder),
+      flightLog_(vars.clock, vars.flightLogFolder),
       window_(WindowParts(vars, flightLog_)),
       session_(
           window_, vars, sockets_, [this] { return wifiCheck_.SignalQuality(); }, flightLog_),

@@ -1,7 +1,7 @@
 #include "link/flight_log_file.h"
 
 #include <algorithm>
-#include <ctime>
+#include <cerrno>
 #include <filesystem>
 
 namespace ornix {
@@ -44,15 +44,7 @@ void FlightLogFile::Recording(uint32_t now, uint32_t ageMs, std::string_view pat
 
 void FlightLogFile::Begin(uint32_t now) {
   if (file_ != nullptr || failed_ || folder_.empty()) return;
-  const std::time_t wall = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&wall, &local);
-  char name[40];
-  std::strftime(name, sizeof name, "flight-%Y%m%d-%H%M%S.log", &local);
-  std::error_code ignored;
-  std::filesystem::create_directories(folder_, ignored);
-  path_ = (std::filesystem::path(folder_) / name).string();
-  file_ = std::fopen(path_.c_str(), "wx");  // never over an earlier flight
+  file_ = CreateFile();
   if (file_ == nullptr) {
     failed_ = true;
     return;
@@ -61,6 +53,25 @@ void FlightLogFile::Begin(uint32_t now) {
   startTick_ = now;
   const std::string header = std::string(kFlightLogHeader) + "\n";
   std::fwrite(header.data(), 1, header.size(), file_);
+}
+
+std::FILE* FlightLogFile::CreateFile() {
+  const DateTime t = clock_.LocalDateTime();
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "flight-%04d%02d%02d-%02d%02d%02d", t.year, t.month, t.day, t.time.hour,
+                t.time.minute, t.time.second);
+  std::error_code ignored;
+  std::filesystem::create_directories(folder_, ignored);
+  // Another flight's log of the same second (a second program, a quick restart) keeps its file.
+  constexpr int kNamesPerSecond = 100;
+  for (int n = 1; n <= kNamesPerSecond; ++n) {
+    const std::string name = std::string(stamp) + (n > 1 ? "_" + std::to_string(n) : "") + ".log";
+    path_ = (std::filesystem::path(folder_) / name).string();
+    if (std::FILE* file = std::fopen(path_.c_str(), "wx")) return file;
+    if (errno != EEXIST) break;
+  }
+  path_.clear();
+  return nullptr;
 }
 
 void FlightLogFile::Write(uint32_t now, const std::string& text) {

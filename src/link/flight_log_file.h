@@ -5,16 +5,18 @@
 #include <cstdio>
 #include <string>
 
+#include "base/clock.h"
 #include "link/flight_log.h"
 
 namespace ornix {
 
-// The file is created when the drone first answers (`Begin`), named by the local date and time
-// (`flight-YYYYMMDD-HHMMSS.log`) in `folder`; each line goes out in one unbuffered write, so a
-// crash loses nothing. Without a folder, or when the file cannot be created, it writes nothing.
+// The file is created when the drone first answers (`Begin`), named by the clock's local date and
+// time (`flight-YYYYMMDD-HHMMSS.log`, or `flight-YYYYMMDD-HHMMSS_2.log` and so on beside a log of
+// the same second) in `folder`; each line goes out in one unbuffered write, so a crash loses
+// nothing. Without a folder, or when the file cannot be created, it writes nothing.
 class FlightLogFile final : public FlightLog {
  public:
-  explicit FlightLogFile(std::string folder) : folder_(std::move(folder)) {}
+  FlightLogFile(const Clock& clock, std::string folder) : clock_(clock), folder_(std::move(folder)) {}
   ~FlightLogFile() override;
   FlightLogFile(const FlightLogFile&) = delete;
   FlightLogFile& operator=(const FlightLogFile&) = delete;
@@ -30,7 +32,10 @@ class FlightLogFile final : public FlightLog {
 
  private:
   void Write(uint32_t now, const std::string& text);
+  // Creates a file never used before; null when none can be.
+  std::FILE* CreateFile();
 
+  const Clock& clock_;
   std::string folder_;
   std::string path_;
   std::FILE* file_ = nullptr;

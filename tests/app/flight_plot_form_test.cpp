@@ -39,7 +39,8 @@ class FlightPlotFormTest : public ::testing::Test {
 
   QTemporaryDir folder;
   QString path = folder.filePath("flight-20261212-101500.log");
-  FlightLogFile flight{folder.path().toStdString()};
+  SystemClock clock;
+  FlightLogFile flight{clock, folder.path().toStdString()};
   TFlightPlotForm form{flight, nullptr};
 };
 
@@ -97,7 +98,7 @@ std::string ReadFile(const QString& path) {
 TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
   QString logPath;
   {
-    FlightLogFile writer(folder.path().toStdString());
+    FlightLogFile writer(clock, folder.path().toStdString());
     writer.Begin(5000);
     NavdataState state;
     for (uint32_t i = 0; i < 5; ++i) {

@@ -36,7 +36,7 @@ class SimulatedFlightTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(simulator->Start(&error)) << error;
     ASSERT_TRUE(vars.log.Restart(log, kLogTcp5555Video));
-    flightLog = std::make_unique<FlightLogFile>(vars.flightLogFolder);
+    flightLog = std::make_unique<FlightLogFile>(clock, vars.flightLogFolder);
     auto* picture = new TVideoWindow;
     form = std::make_unique<TMainForm>(
         TMainForm::Parts{.vars = vars,

@@ -90,7 +90,7 @@ class DroneSessionTest : public ::testing::Test {
   FakeLinkSockets sockets;
   RecordingWindow window;
   std::string flightFolder = logPath + ".flights";
-  FlightLogFile flightLog{flightFolder};
+  FlightLogFile flightLog{clock, flightFolder};
   DroneSession session{{.link = link,
                         .navdata = navdata,
                         .config = config,

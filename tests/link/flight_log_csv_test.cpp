@@ -13,6 +13,7 @@
 
 #include "link/flight_log_file.h"
 #include "support/comma_locale.h"
+#include "support/fake_clock.h"
 
 namespace ornix {
 namespace {
@@ -67,7 +68,8 @@ TEST(FlightLogCsvTest, ALogWrittenByTheProgramExportsToTheRowsItHolds) {
   const auto folder = std::filesystem::temp_directory_path() / ("ornix-csv-" + std::to_string(::getpid()));
   std::string log;
   {
-    FlightLogFile writer(folder.string());
+    testing::FakeClock clock;
+    FlightLogFile writer(clock, folder.string());
     writer.Begin(1000);
     for (const auto& c : cases) {
       writer.Telemetry(c.telemetry.now, Decoded(c.telemetry));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/fake_clock.h"
 #include "support/fixtures.h"
 
 namespace ornix {
@@ -64,7 +65,9 @@ TEST(FlightLogFile, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThen
   const auto folder =
       std::filesystem::temp_directory_path() / ("ornix-flights-" + std::to_string(::getpid()));
   {
-    FlightLogFile log(folder.string());
+    testing::FakeClock clock;
+    clock.localTime = {2026, 12, 13, {9, 5, 7, 500}};
+    FlightLogFile log(clock, folder.string());
     log.Command(1000, "AT*FTRIM=1\r");
     log.Telemetry(1000, NavdataState{});
     EXPECT_EQ(log.Path(), "") << "no drone has answered yet";
@@ -74,8 +77,7 @@ TEST(FlightLogFile, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThen
     log.Recording(2300, 200, "/videos/a b.mkv");  // its first frame came at 2100
     log.Recording(2400, 5000, "/videos/c.mkv");   // said to be older than the log: from its start
     ASSERT_NE(log.Path(), "");
-    EXPECT_EQ(std::filesystem::path(log.Path()).parent_path(), folder);
-    EXPECT_EQ(std::filesystem::path(log.Path()).filename().string().rfind("flight-", 0), 0u);
+    EXPECT_EQ(log.Path(), (folder / "flight-20261213-090507.log").string());
     const std::string text = ReadFile(log.Path());  // current after every line
     EXPECT_EQ(text.rfind(std::string(kFlightLogHeader) + "\n0 NAV state=0f8004f5 bat=76 alt=534 ", 0), 0u)
         << text;
@@ -87,12 +89,34 @@ TEST(FlightLogFile, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThen
   std::filesystem::remove_all(folder);
 }
 
+TEST(FlightLogFile, FlightsBegunInTheSameSecondKeepTheirOwnLogs) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("ornix-same-second-" + std::to_string(::getpid()));
+  testing::FakeClock clock;
+  clock.localTime = {2026, 12, 13, {23, 59, 59, 10}};
+  {
+    FlightLogFile first(clock, folder.string()), second(clock, folder.string()),
+        third(clock, folder.string());
+    for (FlightLogFile* log : {&first, &second, &third}) {
+      log->Begin(0);
+      log->Command(5, "AT*REF=1,290718208\r");
+    }
+    EXPECT_EQ(std::filesystem::path(first.Path()).filename(), "flight-20261213-235959.log");
+    EXPECT_EQ(std::filesystem::path(second.Path()).filename(), "flight-20261213-235959_2.log");
+    EXPECT_EQ(std::filesystem::path(third.Path()).filename(), "flight-20261213-235959_3.log");
+    for (FlightLogFile* log : {&first, &second, &third})
+      EXPECT_EQ(ReadFile(log->Path()), std::string(kFlightLogHeader) + "\n5 CMD AT*REF=1,290718208\n");
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(FlightLogFile, WithoutAUsableFolderNothingIsWritten) {
-  FlightLogFile none("");
+  testing::FakeClock clock;
+  FlightLogFile none(clock, "");
   none.Begin(0);
   none.Telemetry(0, NavdataState{});
   EXPECT_EQ(none.Path(), "");
-  FlightLogFile unwritable("/proc/ornix-flights");
+  FlightLogFile unwritable(clock, "/proc/ornix-flights");
   unwritable.Begin(0);
   unwritable.Telemetry(0, NavdataState{});
   unwritable.Command(1, "AT*FTRIM=1\r");  // no crash, no file
