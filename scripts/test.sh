@@ -55,7 +55,10 @@ sanitizers() {
 }
 
 phase "release build"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORNIX_BENCH=OFF >/dev/null
+# Line tables are all a failing test's backtrace needs; full debugging information costs a fifth of
+# the build. The test programs share precompiled GoogleTest and Qt headers.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DORNIX_BENCH=OFF -DORNIX_TEST_PCH=ON >/dev/null
 cmake --build build -j "$jobs"
 mkdir -p "$logs"
 in_background "$logs/soak.log" ./scripts/isolated.sh ctest --test-dir build --output-on-failure -R "$soak"
