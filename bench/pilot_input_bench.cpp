@@ -247,10 +247,10 @@ int main(int argc, char** argv) {
   DesktopScreenSaver screenSaver("unix:path=/nonexistent/ornix-bench-bus");
   AlwaysFlying status;
   PilotInput input(clock, joystick, channel, log, format, status, screenSaver);
-  input.Device.Settings.OrnAxis = {0, 6, 6, 6};  // gaz from CH1, yaw from keys
-  input.Device.Settings.AxisKeys[2] = 'A';
-  input.Device.Settings.AxisKeys[3] = 'D';
-  input.Device.Settings.ReleaseTime = -1;
+  input.device.settings.OrnAxis = {0, 6, 6, 6};  // gaz from CH1, yaw from keys
+  input.device.settings.AxisKeys[2] = 'A';
+  input.device.settings.AxisKeys[3] = 'D';
+  input.device.settings.ReleaseTime = -1;
   ServiceTimer timer(input);
   PadWindow pad(input);
   Wire wire;

@@ -142,7 +142,7 @@ TMainForm::TMainForm(Parts parts, QWidget* parent)
   Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
       [this](const MediaBindings& chosen) { UseMediaBindings(chosen); },
-      [this](int32_t code) { return pilotInput_ ? FlightUseOf(code, pilotInput_->Device.Settings) : ""; },
+      [this](int32_t code) { return pilotInput_ ? FlightUseOf(code, pilotInput_->device.settings) : ""; },
       this);
   VideoKeys1 = menuBar()->addAction("Video Keys");
   VideoKeys1->setObjectName("VideoKeys1");
@@ -445,7 +445,7 @@ void TMainForm::UseMediaBindings(const MediaBindings& bindings) {
 
 std::vector<std::string> TMainForm::GiveFlightKeysPriority() {
   MediaBindings bindings = Media_->Bindings();
-  std::vector<std::string> taken = TakeFlightKeys(bindings, pilotInput_->Device.Settings);
+  std::vector<std::string> taken = TakeFlightKeys(bindings, pilotInput_->device.settings);
   if (!taken.empty()) UseMediaBindings(bindings);
   return taken;
 }

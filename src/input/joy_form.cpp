@@ -219,7 +219,7 @@ QGroupBox* TJoyForm::BuildControlGroup() {
   for (const ReleaseItem& item : kReleaseItems) ComboResp->addItem(item.text, item.ticks);
   ComboResp->setCurrentIndex(kNoSelection);
   connect(ComboResp, &QComboBox::currentIndexChanged, this, [this](int index) {
-    if (index >= 0) input_.Device.Settings.ReleaseTime = kReleaseItems[index].ticks;
+    if (index >= 0) input_.device.settings.ReleaseTime = kReleaseItems[index].ticks;
   });
   grid->addWidget(keyInLabel_, 2, 0, 1, 2);
   grid->addWidget(releaseLabel_, 2, 2, 1, 2);
@@ -228,9 +228,9 @@ QGroupBox* TJoyForm::BuildControlGroup() {
   EZeroTol = MakeSpin("EZeroTol", 50, 0, group);
   ECombMix = MakeSpin("ECombMix", 200, 50, group);
   connect(EZeroTol, &QSpinBox::valueChanged, this,
-          [this](int value) { input_.Device.Settings.ZeroTolerance = value; });
+          [this](int value) { input_.device.settings.ZeroTolerance = value; });
   connect(ECombMix, &QSpinBox::valueChanged, this,
-          [this](int value) { input_.Device.Settings.CombinedYaw = value; });
+          [this](int value) { input_.device.settings.CombinedYaw = value; });
   grid->addWidget(new QLabel("zero thresh. %", group), 4, 0, 1, 2);
   grid->addWidget(EZeroTol, 4, 2, 1, 2);
   grid->addWidget(new QLabel("comb yaw mix %", group), 5, 0, 1, 2);
@@ -304,7 +304,7 @@ BindingChoice TJoyForm::Choice() const {
 
 void TJoyForm::ControlsToConfig() {
   if (updateLock_) return;
-  const bool keyDriven = ChoiceToSettings(Choice(), input_.Device.Settings);
+  const bool keyDriven = ChoiceToSettings(Choice(), input_.device.settings);
   for (QWidget* w : {static_cast<QWidget*>(ComboResp), static_cast<QWidget*>(releaseLabel_),
                      static_cast<QWidget*>(keyInLabel_)})
     w->setEnabled(keyDriven);
@@ -321,7 +321,7 @@ void TJoyForm::ShowTakenVideoKeys(const std::vector<std::string>& taken) {
 
 void TJoyForm::ConfigToControls() {
   updateLock_ = true;
-  const JoystickSettings& settings = input_.Device.Settings;
+  const JoystickSettings& settings = input_.device.settings;
   // A delay the list lacks (a file edited by hand) is shown as it is, not as a neighbour.
   ComboResp->setCurrentIndex(ReleaseItemFor(settings.ReleaseTime));
   ComboResp->setPlaceholderText(QString::fromStdString(ReleaseDelayText(settings.ReleaseTime)));
@@ -355,20 +355,20 @@ void TJoyForm::ComboBtnChange(int row) {
 
 // The device knows whether it is calibrating; the caption only says so.
 void TJoyForm::CalibBtnClick() {
-  if (input_.Device.Calibrating())
-    input_.Device.FinishCalibration();
+  if (input_.device.Calibrating())
+    input_.device.FinishCalibration();
   else
-    input_.Device.StartCalibration();
-  CalibBtn->setText(input_.Device.Calibrating() ? "finish" : "calibrate");
+    input_.device.StartCalibration();
+  CalibBtn->setText(input_.device.Calibrating() ? "finish" : "calibrate");
 }
 
 void TJoyForm::CenterBtnClick() {
-  input_.Device.RequestCenter();
+  input_.device.RequestCenter();
   CalibBtn->setText("calibrate");  // the centre capture ends a calibration
 }
 
 void TJoyForm::GamepadBtnClick() {
-  const std::optional<GamepadMapping> pad = input_.Device.Gamepad();
+  const std::optional<GamepadMapping> pad = input_.device.Gamepad();
   if (!pad) return;
   // Shown like the pilot's own choices: the change handlers pass them on; nothing is saved.
   const GamepadLayout layout = FillGamepadLayout(*pad, Choice());
@@ -377,7 +377,7 @@ void TJoyForm::GamepadBtnClick() {
 }
 
 bool TJoyForm::LoadFile(const std::string& path) {
-  if (const auto error = LoadJoystickFile(path, input_.Device.Settings, format_)) {
+  if (const auto error = LoadJoystickFile(path, input_.device.settings, format_)) {
     ReportError(QString::fromStdString(*error));
     return false;
   }
@@ -387,7 +387,7 @@ bool TJoyForm::LoadFile(const std::string& path) {
 }
 
 void TJoyForm::SaveFile(const std::string& path) {
-  if (const auto error = SaveJoystickFile(path, input_.Device.Settings))
+  if (const auto error = SaveJoystickFile(path, input_.device.settings))
     ReportError(QString::fromStdString(*error));
 }
 
@@ -417,7 +417,7 @@ void TJoyForm::UpdateJoyControls(bool present) {
       ColourBar(bar, QColor(238, 249, 253), QColor(255, 236, 236));
   }
   JoyGroupButtons->setEnabled(present);
-  GamepadBtn->setEnabled(present && input_.Device.Gamepad());
+  GamepadBtn->setEnabled(present && input_.device.Gamepad());
   QPalette palette = JoyGroupButtons->palette();
   palette.setColor(QPalette::WindowText, present ? QColor(Qt::black) : QColor(192, 192, 192));
   for (QCheckBox* item : joyButtonItems_) item->setPalette(palette);

@@ -37,9 +37,9 @@ void TKVLJoystick::Tick() {
 }
 
 void TKVLJoystick::ReleaseAxisKeys() {
-  if (Settings.ReleaseTime < 0) keyActive_ = false;
+  if (settings.ReleaseTime < 0) keyActive_ = false;
   if (!keyActive_) return;
-  if (++releaseCounter_ < Settings.ReleaseTime) return;
+  if (++releaseCounter_ < settings.ReleaseTime) return;
   keyCounter_.fill(0);
   keyActive_ = false;
 }
@@ -47,7 +47,7 @@ void TKVLJoystick::ReleaseAxisKeys() {
 void TKVLJoystick::KeyDown(int32_t code) {
   // Code 0 is "not bound": matching it against unbound entries would move an axis.
   for (int k = 0; code != 0 && k < 2 * kControlAxes; ++k) {
-    if (Settings.AxisKeys[k] != code) continue;
+    if (settings.AxisKeys[k] != code) continue;
     int32_t& counter = keyCounter_[k / 2];
     if (k % 2 == 0 && counter > -KeySteps) --counter;
     if (k % 2 == 1 && counter < KeySteps) ++counter;
@@ -55,11 +55,11 @@ void TKVLJoystick::KeyDown(int32_t code) {
     releaseCounter_ = 0;
     break;
   }
-  if (const std::optional<int> pressed = PressActionKey(actions_, Settings.BtnKeys, code))
+  if (const std::optional<int> pressed = PressActionKey(actions_, settings.BtnKeys, code))
     pressedSincePoll_[*pressed] = 1;
 }
 
-void TKVLJoystick::KeyUp(int32_t code) { ReleaseActionKey(actions_, Settings.BtnKeys, code); }
+void TKVLJoystick::KeyUp(int32_t code) { ReleaseActionKey(actions_, settings.BtnKeys, code); }
 
 void TKVLJoystick::ReleaseActions() {
   for (int j = 0; j < kActionCount; ++j)
@@ -67,8 +67,8 @@ void TKVLJoystick::ReleaseActions() {
 }
 
 void TKVLJoystick::StartCalibration() {
-  Settings.AxisMax.fill(0);
-  Settings.AxisMin.fill(65535);
+  settings.AxisMax.fill(0);
+  settings.AxisMin.fill(65535);
   calibrating_ = true;
   centerRequest_ = false;
 }
@@ -133,11 +133,11 @@ void TKVLJoystick::TrackCalibration() {
   if (calibrating_) {
     for (int k = 0; k < kJoyChannels; ++k) {
       const double raw = joyInfo_.pos[k];
-      if (raw > Settings.AxisMax[k]) Settings.AxisMax[k] = raw;
-      if (raw < Settings.AxisMin[k]) Settings.AxisMin[k] = raw;
+      if (raw > settings.AxisMax[k]) settings.AxisMax[k] = raw;
+      if (raw < settings.AxisMin[k]) settings.AxisMin[k] = raw;
     }
   } else if (centerRequest_) {
-    for (int k = 0; k < kJoyChannels; ++k) Settings.AxisZero[k] = joyInfo_.pos[k];
+    for (int k = 0; k < kJoyChannels; ++k) settings.AxisZero[k] = joyInfo_.pos[k];
     centerRequest_ = false;
   }
 }
@@ -145,8 +145,8 @@ void TKVLJoystick::TrackCalibration() {
 ChannelValues TKVLJoystick::ChannelsFromPositions() const {
   ChannelValues channels{};
   for (int k = 0; k < kJoyChannels; ++k) {
-    const std::optional<float> value = ChannelValue(joyInfo_.pos[k], Settings.AxisMax[k], Settings.AxisMin[k],
-                                                    Settings.AxisZero[k], Settings.Precision);
+    const std::optional<float> value = ChannelValue(joyInfo_.pos[k], settings.AxisMax[k], settings.AxisMin[k],
+                                                    settings.AxisZero[k], settings.Precision);
     if (!value) break;
     channels[k] = *value;
   }
@@ -156,15 +156,15 @@ ChannelValues TKVLJoystick::ChannelsFromPositions() const {
 TControlVector TKVLJoystick::ControlVector(const ChannelValues& channels) const {
   TControlVector vector;
   for (int i = 0; i < kControlAxes; ++i) {
-    const uint8_t source = Settings.OrnAxis[i];
+    const uint8_t source = settings.OrnAxis[i];
     if (source >= kKeysSource) {
       vector[i] = static_cast<float>(keyCounter_[i]) / static_cast<float>(KeySteps);
       continue;
     }
-    const float value = Settings.AxisSign[i] * channels[source];
+    const float value = settings.AxisSign[i] * channels[source];
     // +0 for the dead zone, so an inverted resting channel never reads as a change of sign.
     const bool dead =
-        Settings.ZeroTolerance / 100.0L > std::fabs(static_cast<long double>(value)) || value == 0;
+        settings.ZeroTolerance / 100.0L > std::fabs(static_cast<long double>(value)) || value == 0;
     vector[i] = dead ? 0.0f : value;
   }
   return vector;

@@ -47,7 +47,7 @@ class TKVLJoystick {
   void FinishCalibration();
   void RequestCenter();
 
-  JoystickSettings Settings;
+  JoystickSettings settings;
   int32_t KeySteps = 40;
 
   bool Present() const { return present_; }

@@ -7,16 +7,16 @@ namespace ornix {
 PilotInput::PilotInput(const Clock& clock, RawJoystick& raw, CommandSender& sender, DebugLog& log,
                        const NumberFormat& format, const FlightStatus& status,
                        ScreenSaverInhibitor& screenSaver)
-    : Device(raw, *this),
+    : device(raw, *this),
       clock_(clock),
       sender_(sender),
       log_(log),
       format_(format),
       status_(status),
       keepAwake_(screenSaver) {
-  Device.Settings.Precision = 20;
-  Device.Settings.ReleaseTime = 20;
-  Device.Settings.ZeroTolerance = 10;
+  device.settings.Precision = 20;
+  device.settings.ReleaseTime = 20;
+  device.settings.ZeroTolerance = 10;
   pollTimer_.Start(clock_.TickCount());
 }
 
@@ -47,7 +47,7 @@ uint32_t PilotInput::MsUntilNextTick() const {
 }
 
 void PilotInput::PollTick(uint32_t now) {
-  Device.Tick();
+  device.Tick();
   keepAwake_.Check(now);
 }
 
@@ -67,29 +67,29 @@ void PilotInput::RepeatTick() {
     repeatTimer_.Stop();
     return;
   }
-  Device.KeyDown(Device.Settings.AxisKeys[heldIndex_]);
+  device.KeyDown(device.settings.AxisKeys[heldIndex_]);
 }
 
 void PilotInput::DirectionUp(int k) {
   repeatTimer_.Stop();
   held_ = false;
-  Device.KeyUp(Device.Settings.AxisKeys[k]);
+  device.KeyUp(device.settings.AxisKeys[k]);
   ShowDirectionLamp(k, false);
 }
 
-void PilotInput::ActionDown(int j) { Device.KeyDown(Device.Settings.BtnKeys[j]); }
+void PilotInput::ActionDown(int j) { device.KeyDown(device.settings.BtnKeys[j]); }
 
-void PilotInput::ActionUp(int j) { Device.KeyUp(Device.Settings.BtnKeys[j]); }
+void PilotInput::ActionUp(int j) { device.KeyUp(device.settings.BtnKeys[j]); }
 
 void PilotInput::ReleaseHeld() {
   if (held_) DirectionUp(heldIndex_);
-  Device.ReleaseActions();
+  device.ReleaseActions();
 }
 
 PilotInput::PadButtons PilotInput::PadButtonsForKey(int32_t code) const {
   PadButtons buttons;
   if (code == 0) return buttons;  // 0 is "not bound"
-  const JoystickSettings& s = Device.Settings;
+  const JoystickSettings& s = device.settings;
   for (int k = 0; k < kPadDirections && !buttons.direction; ++k)
     if (s.AxisKeys[k] == code) buttons.direction = k;
   for (int j = 0; j < kActionCount && !buttons.action; ++j)
@@ -119,7 +119,7 @@ void PilotInput::ClearLampsTick() {
 }
 
 std::string PilotInput::JoyInfoText() const {
-  const JoyInfoEx& info = Device.JoyInfo();
+  const JoyInfoEx& info = device.JoyInfo();
   std::string text = "JoyInfo=";
   const auto field = [&](uint32_t value) { text += std::to_string(value) + " "; };
   field(info.dwSize);
@@ -150,13 +150,13 @@ void PilotInput::OnPresence(bool present) {
 void PilotInput::OnMove(const TControlVector& received) {
   keepAwake_.UserActive(clock_.TickCount());
   TControlVector vector = received;
-  if (Modes.CombYaw) vector.Yaw = MixCombinedYaw(vector, Device.Settings.CombinedYaw);
+  if (modes.CombYaw) vector.Yaw = MixCombinedYaw(vector, device.settings.CombinedYaw);
   // The gaz bar is left alone in combined-yaw mode.
-  for (int i = Modes.CombYaw ? 1 : 0; i < kControlAxes; ++i)
+  for (int i = modes.CombYaw ? 1 : 0; i < kControlAxes; ++i)
     ForEachDisplay([&](PilotInputDisplay& d) { d.ShowControlBar(i, BarPosition(vector[i])); });
   // Key-driven elements are lit by the pad itself.
   for (int i = 0; i < kControlAxes; ++i) {
-    if (Device.Settings.OrnAxis[i] >= kKeysSource) continue;
+    if (device.settings.OrnAxis[i] >= kKeysSource) continue;
     ShowDirectionLamp(2 * i, vector[i] < 0);
     ShowDirectionLamp(2 * i + 1, vector[i] > 0);
   }
@@ -165,7 +165,7 @@ void PilotInput::OnMove(const TControlVector& received) {
     line += FormatFloatLocal(received[i], FloatFormat::Fixed, 15, 3, format_) + " ";
   log_(kLogJoystick, line);
   if (!status_.ControlEnabled()) return;
-  sender_.SendCmd(ProgressiveCommand(vector, Modes.NoHover));
+  sender_.SendCmd(ProgressiveCommand(vector, modes.NoHover));
 }
 
 void PilotInput::OnAction(const ActionStates& states, int index) {
@@ -174,12 +174,12 @@ void PilotInput::OnAction(const ActionStates& states, int index) {
   for (uint8_t state : states) line += state ? "1 " : "0 ";
   log_(kLogJoystick, line + "OrnBtn=" + std::to_string(index));
 
-  RunAction(index, states[index] != 0, {status_.ControlEnabled(), status_.Flying()}, Modes, sender_);
+  RunAction(index, states[index] != 0, {status_.ControlEnabled(), status_.Flying()}, modes, sender_);
   if (!IsToggleAction(index)) {
     lampTimer_.Start(clock_.TickCount());
     NotifyScheduleChanged();
   }
-  if (index == kCombinedYaw) ForEachDisplay([&](PilotInputDisplay& d) { d.ShowCombinedYaw(Modes.CombYaw); });
+  if (index == kCombinedYaw) ForEachDisplay([&](PilotInputDisplay& d) { d.ShowCombinedYaw(modes.CombYaw); });
   SetActionLamp(index, states[index] != 0);
 }
 

@@ -81,8 +81,8 @@ class PilotInput final : public TickService, private JoystickEvents {
   // An action lamp switched by hand only recolours the pad.
   void SetActionLamp(int j, bool lit);
 
-  TKVLJoystick Device;
-  FlightModes Modes;
+  TKVLJoystick device;
+  FlightModes modes;
 
  private:
   void OnChannels(const ChannelValues& values) override;

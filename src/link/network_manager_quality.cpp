@@ -17,8 +17,8 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
-const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
+const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.device");
+const QString kWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.device.Wireless");
 const QString kAccessPointInterface = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
 constexpr uint kDeviceTypeWifi = 2;
 // Short, so that a hung service cannot hold up the monitor's stop for long.
@@ -109,8 +109,8 @@ std::unique_ptr<SignalQualityReader> MakeNetworkManagerReader(std::string busAdd
 
 std::unique_ptr<SignalQualityReader> MakeWifiReader(const WifiSources& sources) {
   std::vector<std::unique_ptr<SignalQualityReader>> readers;
-  readers.push_back(MakeNetworkManagerReader(sources.BusAddress));
-  readers.push_back(std::make_unique<ProcWirelessReader>(sources.ProcWirelessPath));
+  readers.push_back(MakeNetworkManagerReader(sources.busAddress));
+  readers.push_back(std::make_unique<ProcWirelessReader>(sources.procWirelessPath));
   return std::make_unique<FirstReading>(std::move(readers));
 }
 

@@ -17,8 +17,8 @@ std::unique_ptr<SignalQualityReader> MakeNetworkManagerReader(std::string busAdd
 
 // Where the program's measurements come from.
 struct WifiSources {
-  std::string BusAddress;  // D-Bus address of NetworkManager's bus; empty for the system bus
-  std::string ProcWirelessPath = "/proc/net/wireless";
+  std::string busAddress;  // D-Bus address of NetworkManager's bus; empty for the system bus
+  std::string procWirelessPath = "/proc/net/wireless";
 };
 
 // NetworkManager first, the kernel's wireless statistics when it gives nothing.

@@ -44,7 +44,7 @@ class FlightPadTest : public ::testing::Test {
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
     vars.controlEnabled = true;
-    JoystickSettings& s = input.Device.Settings;
+    JoystickSettings& s = input.device.settings;
     s.AxisKeys[0] = 'A';  // gaz down, BJ0
     s.AxisKeys[1] = 'Q';  // gaz up, BJ1
     s.BtnKeys[kEmergency] = ' ';
@@ -96,11 +96,11 @@ TEST_F(FlightPadTest, HoldingBJ1ClimbsToFullAndReleaseDelayBringsItBack) {
   QTest::mousePress(Button("BJ1"), Qt::LeftButton);
   EXPECT_EQ(Button("BJ1")->FaceColor(), kActive);
   Pass(1000);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 1.0f);
   QTest::mouseRelease(Button("BJ1"), Qt::LeftButton);
   EXPECT_EQ(Button("BJ1")->FaceColor(), kIdle);
   Pass(700);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.0f);
   // One command per poll that saw a step, one at full climb, one back at rest.
   const Strings wire = Wire();
   EXPECT_EQ(std::count(wire.begin(), wire.end(), "AT*PCMD_MAG=#,0,0,0,1065353216,0,0,0"), 1);
@@ -117,7 +117,7 @@ TEST_F(FlightPadTest, AHeldKeyPressesItsPadButtonAndAutoRepeatAddsNothing) {
   Key(&form, QEvent::KeyRelease, Qt::Key_Q);
   EXPECT_FALSE(Button("BJ1")->isDown());
   Pass(30);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.5f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.5f);
   const Strings wire = Wire();
   ASSERT_FALSE(wire.empty());
   EXPECT_EQ(wire.back(), "AT*PCMD_MAG=#,0,0,0,1056964608,0,0,0");
@@ -164,7 +164,7 @@ TEST_F(FlightPadTest, AHeldToggleKeyFlipsItsModeOnce) {
   }
   Key(&form, QEvent::KeyRelease, Qt::Key_N);
   Pass(30);
-  EXPECT_TRUE(input.Modes.NoHover);
+  EXPECT_TRUE(input.modes.NoHover);
   EXPECT_EQ(Button("BB4_")->FaceColor(), kActive);
   EXPECT_FALSE(form.findChild<QAction*>("Debug1")->isVisible()) << "a held key is one press of the unlock";
 }
@@ -206,7 +206,7 @@ class ActiveFlightPadTest : public FlightPadTest {
 // F8 is the snapshot key by default; bound to a flip, it flies and takes no snapshot.
 TEST_F(ActiveFlightPadTest, AFlightKeyIsNeverTakenByAVideoShortcut) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  input.Device.Settings.BtnKeys[kFlipForward] = 119;  // F8
+  input.device.settings.BtnKeys[kFlipForward] = 119;  // F8
   QSignalSpy snapshots(form.findChild<QAction*>("Snapshot1"), &QAction::triggered);
   QTest::keyClick(&form, Qt::Key_F8);
   Pass(60);
@@ -222,7 +222,7 @@ TEST_F(ActiveFlightPadTest, AKeyHeldWhenTheKeyboardGoesElsewhereIsLetGo) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
   Key(&form, QEvent::KeyPress, Qt::Key_Q);
   Pass(400);
-  ASSERT_GT(input.Device.LastVector().Gaz, 0.0f);
+  ASSERT_GT(input.device.LastVector().Gaz, 0.0f);
   QWidget elsewhere;
   elsewhere.show();
   elsewhere.activateWindow();
@@ -230,7 +230,7 @@ TEST_F(ActiveFlightPadTest, AKeyHeldWhenTheKeyboardGoesElsewhereIsLetGo) {
   EXPECT_FALSE(Button("BJ1")->isDown());
   EXPECT_EQ(Button("BJ1")->FaceColor(), kIdle);
   Pass(700);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.0f);
   EXPECT_EQ(Wire().back(), "AT*PCMD_MAG=#,0,0,0,0,0,0,0");
 }
 

@@ -52,7 +52,7 @@ class PilotHandsX11 : public ::testing::Test {
     window.session.CmdTimer().Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);
-    JoystickSettings& s = input.Device.Settings;
+    JoystickSettings& s = input.device.settings;
     s.AxisKeys[1] = 'Q';  // gaz up, BJ1
     s.BtnKeys[kEmergency] = 'E';
     s.BtnKeys[kFlipForward] = 119;  // F8, which is also the snapshot key
@@ -157,7 +157,7 @@ TEST_F(PilotHandsX11, AKeyHeldWhileTheFocusMovesAwayIsLetGo) {
   ASSERT_FALSE(wire.empty());
   EXPECT_EQ(wire.back(), kRest) << "gaz back at rest";
   EXPECT_FALSE(Button("BJ1")->isDown());
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.0f);
   other.kill();
   other.waitForFinished();
 }

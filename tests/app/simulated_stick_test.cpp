@@ -60,8 +60,8 @@ TEST(SimulatedStick, FlyingTheSimulatorWithTheStickRaisesItsAltitude) {
   TJoyForm joyForm(input, "/nonexistent/joydefault.par", vars.format, &form);
   form.AttachPilotInput(input, &joyForm);
   ServiceTimer timer(input);
-  input.Device.Settings.OrnAxis[0] = 2;   // gaz from CH3
-  input.Device.Settings.BtnKeys[0] = -1;  // take-off and landing on button 1
+  input.device.settings.OrnAxis[0] = 2;   // gaz from CH3
+  input.device.settings.BtnKeys[0] = -1;  // take-off and landing on button 1
 
   const auto altitude = [&] { return vars.navdata.State().demo.Altitude(); };
   ASSERT_TRUE(QTest::qWaitFor([&] { return vars.navdata.State().navState != 0; }, 10000)) << "no telemetry";

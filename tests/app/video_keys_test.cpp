@@ -119,7 +119,7 @@ TEST(VideoKeys, FlightKeysAreRefusedToTheVideoCommandsAndTakenFromThem) {
   auto* flip = joyForm.findChild<QComboBox*>("ComboBtn8");
   ASSERT_NE(flip, nullptr);
   flip->setCurrentText("F8");
-  EXPECT_EQ(input.Device.Settings.BtnKeys[kFlipForward], 119);
+  EXPECT_EQ(input.device.settings.BtnKeys[kFlipForward], 119);
   EXPECT_EQ(form.Media()->Bindings()[MediaCommand::Snapshot], 0);
   EXPECT_TRUE(form.findChild<QAction*>("Snapshot1")->shortcut().isEmpty());
   EXPECT_EQ(joyForm.findChild<QLabel*>("LVideoKeys")->text(),

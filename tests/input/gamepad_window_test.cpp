@@ -154,7 +154,7 @@ TEST(GamepadWindowButton, IsGreyedForAJoystickSdlDoesNotKnowAndWhenThePadIsGone)
   {
     Station plain(testing::kPlainStick, "127.0.7.13");
     plain.Polls(TKVLJoystick::kPollsPerPresence);
-    ASSERT_TRUE(plain.input.Device.Present());
+    ASSERT_TRUE(plain.input.device.Present());
     EXPECT_FALSE(plain.Find<QPushButton>("GamepadBtn")->isEnabled());
   }
   Station station(testing::kButtonPad, "127.0.7.13");

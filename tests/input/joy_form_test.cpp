@@ -61,13 +61,13 @@ class JoyFormTest : public testing::PilotFixture {
 TEST_F(JoyFormTest, AReleaseDelayTheListLacksIsShownAsItIs) {
   for (const auto& [ticks, shown] :
        {std::pair{20, "0.6 s"}, std::pair{100, "3.0 s"}, std::pair{-5, "never"}}) {
-    input.Device.Settings.ReleaseTime = ticks;
+    input.device.settings.ReleaseTime = ticks;
     form.ConfigToControls();
     EXPECT_EQ(Combo("ComboResp")->currentIndex(), -1) << ticks;
     EXPECT_EQ(Combo("ComboResp")->placeholderText(), shown) << ticks;
-    EXPECT_EQ(input.Device.Settings.ReleaseTime, ticks) << "kept as it is";
+    EXPECT_EQ(input.device.settings.ReleaseTime, ticks) << "kept as it is";
   }
-  input.Device.Settings.ReleaseTime = 17;
+  input.device.settings.ReleaseTime = 17;
   form.ConfigToControls();
   EXPECT_EQ(Combo("ComboResp")->currentText(), "0.5 s");
 }
@@ -79,11 +79,11 @@ TEST_F(JoyFormTest, StartsWithTheDesignedDefaultsAndHints) {
   EXPECT_EQ(Find<QSpinBox>("EZeroTol")->value(), 0);
   EXPECT_EQ(Find<QSpinBox>("ECombMix")->value(), 50);
   EXPECT_FALSE(Find<QSpinBox>("ECombMix")->isEnabled());
-  EXPECT_EQ(input.Device.Settings.ZeroTolerance, 10) << "the device keeps its own until the pilot changes it";
-  EXPECT_EQ(input.Device.Settings.CombinedYaw, 0);
+  EXPECT_EQ(input.device.settings.ZeroTolerance, 10) << "the device keeps its own until the pilot changes it";
+  EXPECT_EQ(input.device.settings.CombinedYaw, 0);
   EXPECT_EQ(Combo("ComboResp")->currentText(), "0");
-  EXPECT_EQ(input.Device.Settings.ReleaseTime, 3);
-  EXPECT_EQ(input.Device.Settings.Precision, 20);
+  EXPECT_EQ(input.device.settings.ReleaseTime, 3);
+  EXPECT_EQ(input.device.settings.Precision, 20);
   EXPECT_EQ(Combo("ComboBtn11")->count(), 93);
   EXPECT_EQ(Combo("ComboAx4")->itemText(6), "SHIFT");
   EXPECT_EQ(
@@ -102,7 +102,7 @@ TEST_F(JoyFormTest, ChoicesBecomeTheDevicesMapping) {
   Find<QCheckBox>("Inv3")->setChecked(true);
   Choose("ComboBtn2", "SPACE");
   Choose("ComboResp", "never");
-  const JoystickSettings& s = input.Device.Settings;
+  const JoystickSettings& s = input.device.settings;
   EXPECT_EQ(s.OrnAxis, (std::array<uint8_t, 4>{6, 6, 1, 6}));
   EXPECT_EQ(s.AxisKeys[0], 'A');
   EXPECT_EQ(s.AxisKeys[1], 'Q');
@@ -111,9 +111,9 @@ TEST_F(JoyFormTest, ChoicesBecomeTheDevicesMapping) {
   EXPECT_EQ(s.ReleaseTime, -1);
 
   // "A" steps gaz down and "Q" up, through the device.
-  input.Device.KeyDown('Q');
+  input.device.KeyDown('Q');
   Polls(1);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f / 40);
+  EXPECT_EQ(input.device.LastVector().Gaz, 1.0f / 40);
 }
 
 TEST_F(JoyFormTest, AllFourChannelsDisableTheReleaseDelay) {
@@ -161,7 +161,7 @@ TEST_F(JoyFormTest, LoadedFileIsShownAndKeptWhole) {
   ASSERT_EQ(SaveJoystickFile(defaultFile, saved), std::nullopt);
   Click("SCButton3");
   EXPECT_TRUE(errors.isEmpty());
-  EXPECT_EQ(input.Device.Settings, saved) << "the update lock keeps half-filled controls from writing back";
+  EXPECT_EQ(input.device.settings, saved) << "the update lock keeps half-filled controls from writing back";
   EXPECT_EQ(Combo("ComboBtn1")->currentText(), "Joystick BTN3");
   EXPECT_EQ(Combo("ComboBtn11")->currentText(), "F1");
   EXPECT_EQ(Combo("ComboAx1")->currentText(), "A");
@@ -182,14 +182,14 @@ TEST_F(JoyFormTest, SaveAndLoadThroughTheDialogsAndReportConversionErrors) {
   Choose("ComboAx4", "Joy CH1");
   Click("SCButton4");
   EXPECT_EQ(Combo("ComboAx4")->currentText(), "NUM 4");
-  EXPECT_EQ(input.Device.Settings.AxisKeys[6], 100);
+  EXPECT_EQ(input.device.settings.AxisKeys[6], 100);
 
   WriteFile(chosen.toStdString(), "Precision=7\r\nOrnAxis=1;0\r\n");
   Click("SCButton4");
   ASSERT_EQ(errors.size(), 1);
   EXPECT_EQ(errors[0], "'' is not a valid integer value");
-  EXPECT_EQ(input.Device.Settings.Precision, 7);
-  EXPECT_EQ(input.Device.Settings.OrnAxis[1], 0);
+  EXPECT_EQ(input.device.settings.Precision, 7);
+  EXPECT_EQ(input.device.settings.OrnAxis[1], 0);
 
   Click("SCButton1");
   EXPECT_TRUE(std::filesystem::exists(defaultFile));
@@ -201,14 +201,14 @@ TEST_F(JoyFormTest, SaveAndLoadThroughTheDialogsAndReportConversionErrors) {
 TEST_F(JoyFormTest, CalibrateFinishAndCentre) {
   Click("CalibBtn");
   EXPECT_EQ(Find<QPushButton>("CalibBtn")->text(), "finish");
-  EXPECT_TRUE(input.Device.Calibrating());
+  EXPECT_TRUE(input.device.Calibrating());
   Click("CenterBtn");
   EXPECT_EQ(Find<QPushButton>("CalibBtn")->text(), "calibrate");
-  EXPECT_FALSE(input.Device.Calibrating());
+  EXPECT_FALSE(input.device.Calibrating());
   Click("CalibBtn");
   Click("CalibBtn");
   EXPECT_EQ(Find<QPushButton>("CalibBtn")->text(), "calibrate");
-  EXPECT_FALSE(input.Device.Calibrating());
+  EXPECT_FALSE(input.device.Calibrating());
 }
 
 TEST_F(JoyFormTest, BarsLampsAndTheMixFollowTheDevice) {
@@ -216,7 +216,7 @@ TEST_F(JoyFormTest, BarsLampsAndTheMixFollowTheDevice) {
   Choose("ComboBtn6", "C");
   joystick.Positions[1] = 65535;
   joystick.Buttons = 1u << 4;
-  input.Device.KeyDown('C');
+  input.device.KeyDown('C');
   Polls(1);
   EXPECT_EQ(Find<QSlider>("JoyTrack2")->value(), -20);
   EXPECT_EQ(Find<QSlider>("OrnTrack3")->value(), -20);
@@ -227,7 +227,7 @@ TEST_F(JoyFormTest, BarsLampsAndTheMixFollowTheDevice) {
   EXPECT_TRUE(actions[kCombinedYaw]->isChecked());
   EXPECT_TRUE(Find<QSpinBox>("ECombMix")->isEnabled());
   Find<QSpinBox>("ECombMix")->setValue(150);
-  EXPECT_EQ(input.Device.Settings.CombinedYaw, 150);
+  EXPECT_EQ(input.device.settings.CombinedYaw, 150);
 }
 
 TEST_F(JoyFormTest, OpensCentredOnTheScreen) {

@@ -28,7 +28,7 @@ struct RecordedEvents final : JoystickEvents {
 
 class JoystickDevice : public ::testing::Test {
  protected:
-  JoystickDevice() { device.Settings.Precision = 20; }
+  JoystickDevice() { device.settings.Precision = 20; }
   void Ticks(int count) {
     for (int i = 0; i < count; ++i) device.Tick();
   }
@@ -56,8 +56,8 @@ TEST_F(JoystickDevice, RawPositionsBecomeQuantisedChannels) {
 }
 
 TEST_F(JoystickDevice, DeadZoneKeepsThresholdAndStoresPositiveZero) {
-  device.Settings.OrnAxis = {0, 1, 2, 3};
-  device.Settings.AxisSign = {-1, 1, 1, 1};
+  device.settings.OrnAxis = {0, 1, 2, 3};
+  device.settings.AxisSign = {-1, 1, 1, 1};
   joystick.Positions[0] = 36000;  // 0.1: just above 10 %, passes
   joystick.Positions[1] = 34400;  // 0.05: inside the dead zone
   Ticks(1);
@@ -75,8 +75,8 @@ TEST_F(JoystickDevice, DeadZoneKeepsThresholdAndStoresPositiveZero) {
 }
 
 TEST_F(JoystickDevice, AxisKeysStepTheirElementUpToFullDeflection) {
-  device.Settings.AxisKeys[0] = 'A';  // gaz down
-  device.Settings.AxisKeys[1] = 'Q';  // gaz up
+  device.settings.AxisKeys[0] = 'A';  // gaz down
+  device.settings.AxisKeys[1] = 'Q';  // gaz up
   for (int i = 0; i < 45; ++i) device.KeyDown('A');
   Ticks(1);
   EXPECT_EQ(device.LastVector().Gaz, -1.0f);
@@ -86,14 +86,14 @@ TEST_F(JoystickDevice, AxisKeysStepTheirElementUpToFullDeflection) {
 }
 
 TEST_F(JoystickDevice, KeyElementsFallBackAfterTheReleaseDelay) {
-  device.Settings.AxisKeys[5] = 'D';
+  device.settings.AxisKeys[5] = 'D';
   device.KeyDown('D');
   Ticks(19);
   EXPECT_EQ(device.LastVector().Pitch, 1.0f / 40);
   Ticks(2);  // zeroed at the 20th tick, seen by the next poll
   EXPECT_EQ(device.LastVector().Pitch, 0.0f);
 
-  device.Settings.ReleaseTime = -1;
+  device.settings.ReleaseTime = -1;
   device.KeyDown('D');
   Ticks(500);
   EXPECT_EQ(device.LastVector().Pitch, 1.0f / 40) << "never released";
@@ -108,8 +108,8 @@ TEST_F(JoystickDevice, CodeZeroIsNotABinding) {
 }
 
 TEST_F(JoystickDevice, OnlyTheLowestChangedButtonBecomesAKeyMessagePerPoll) {
-  device.Settings.BtnKeys[kFlatTrim] = -2;
-  device.Settings.BtnKeys[kFlipLeft] = -1;
+  device.settings.BtnKeys[kFlatTrim] = -2;
+  device.settings.BtnKeys[kFlipLeft] = -1;
   joystick.Buttons = 0b11;
   Ticks(1);
   ASSERT_EQ(events.buttons.size(), 1u);
@@ -126,8 +126,8 @@ TEST_F(JoystickDevice, CalibrationTracksTheRangeAndCentreTakesThePosition) {
   Ticks(1);
   joystick.Positions[2] = 50000;
   Ticks(1);
-  EXPECT_EQ(device.Settings.AxisMin[2], 10000);
-  EXPECT_EQ(device.Settings.AxisMax[2], 50000);
+  EXPECT_EQ(device.settings.AxisMin[2], 10000);
+  EXPECT_EQ(device.settings.AxisMax[2], 50000);
   device.RequestCenter();
   EXPECT_FALSE(device.Calibrating());
   joystick.Positions[2] = 30000;
@@ -143,7 +143,7 @@ TEST_F(JoystickDevice, EqualRangeGivesZero) {
 }
 
 TEST_F(JoystickDevice, PresenceIsToldEvery51PollsAndRedetectionKeepsCalibration) {
-  device.Settings.AxisMax[0] = 60000;
+  device.settings.AxisMax[0] = 60000;
   Ticks(51);
   EXPECT_EQ(events.presence, std::vector<bool>{true});
   joystick.Plugged = false;
@@ -154,11 +154,11 @@ TEST_F(JoystickDevice, PresenceIsToldEvery51PollsAndRedetectionKeepsCalibration)
   joystick.Plugged = true;
   Ticks(51);
   EXPECT_EQ(events.presence.back(), true);
-  EXPECT_EQ(device.Settings.AxisMax[0], 60000) << "the pilot's calibration survives a lost joystick";
+  EXPECT_EQ(device.settings.AxisMax[0], 60000) << "the pilot's calibration survives a lost joystick";
 }
 
 TEST_F(JoystickDevice, UnpluggedWhileDeflectedReportsZerosOnce) {
-  device.Settings.OrnAxis[3] = 0;
+  device.settings.OrnAxis[3] = 0;
   joystick.Positions[0] = 65535;
   Ticks(1);
   joystick.Plugged = false;
@@ -169,7 +169,7 @@ TEST_F(JoystickDevice, UnpluggedWhileDeflectedReportsZerosOnce) {
 }
 
 TEST_F(JoystickDevice, ZeroPrecisionLeavesChannelsAtZeroInsteadOfNotANumber) {
-  device.Settings.Precision = 0;
+  device.settings.Precision = 0;
   joystick.Positions[0] = 65535;
   EXPECT_EQ(Channel(0), 0.0f);
 }

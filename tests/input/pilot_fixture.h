@@ -31,7 +31,7 @@ class PilotFixture : public ::testing::Test {
     }
   }
   void Polls(int count) { Pass(count * TKVLJoystick::kPollMs); }
-  void BindAxisToChannel(int axis, uint8_t channel) { input.Device.Settings.OrnAxis[axis] = channel; }
+  void BindAxisToChannel(int axis, uint8_t channel) { input.device.settings.OrnAxis[axis] = channel; }
 
   FakeClock clock{1000};
   ScriptedJoystick joystick;

@@ -32,8 +32,8 @@ struct RecordedDisplay final : PilotInputDisplay {
 class PilotInputTest : public PilotFixture {
  protected:
   PilotInputTest() { input.AddDisplay(display); }
-  void Press(int32_t code) { input.Device.KeyDown(code); }
-  void Release(int32_t code) { input.Device.KeyUp(code); }
+  void Press(int32_t code) { input.device.KeyDown(code); }
+  void Release(int32_t code) { input.device.KeyUp(code); }
   RecordedDisplay display;
 };
 
@@ -66,7 +66,7 @@ TEST_F(PilotInputTest, MoveAndActionAreWrittenToTheJoystickChannelOfTheLog) {
   BindAxisToChannel(3, 0);
   joystick.Positions[0] = 65535;
   joystick.Buttons = 1;
-  input.Device.Settings.BtnKeys[kFlatTrim] = -1;
+  input.device.settings.BtnKeys[kFlatTrim] = -1;
   Polls(1);
   std::ifstream file(path);
   std::stringstream text;
@@ -82,15 +82,15 @@ TEST_F(PilotInputTest, MoveAndActionAreWrittenToTheJoystickChannelOfTheLog) {
 }
 
 TEST_F(PilotInputTest, CombinedYawAndNoHoverShapeTheCommand) {
-  input.Device.Settings.BtnKeys[kNoHover] = 'H';
-  input.Device.Settings.BtnKeys[kCombinedYaw] = 'C';
-  input.Device.Settings.CombinedYaw = 100;
+  input.device.settings.BtnKeys[kNoHover] = 'H';
+  input.device.settings.BtnKeys[kCombinedYaw] = 'C';
+  input.device.settings.CombinedYaw = 100;
   Press('C');
   Polls(1);
   EXPECT_TRUE(display.combinedYaw);
   Press('H');
   Polls(1);
-  EXPECT_TRUE(input.Modes.NoHover);
+  EXPECT_TRUE(input.modes.NoHover);
   BindAxisToChannel(2, 0);
   BindAxisToChannel(3, 1);
   joystick.Positions[0] = 65535;
@@ -107,7 +107,7 @@ TEST_F(PilotInputTest, CombinedYawAndNoHoverShapeTheCommand) {
 }
 
 TEST_F(PilotInputTest, EmergencyHeldSendsItsTwoCommandsOnce) {
-  input.Device.Settings.BtnKeys[kEmergency] = 'E';
+  input.device.settings.BtnKeys[kEmergency] = 'E';
   Press('E');
   Polls(5);
   Press('E');  // held: a repeated press changes no state
@@ -121,7 +121,7 @@ TEST_F(PilotInputTest, EmergencyHeldSendsItsTwoCommandsOnce) {
 }
 
 TEST_F(PilotInputTest, TakeOffOrLandFollowsTheDronesState) {
-  input.Device.Settings.BtnKeys[kTakeOffLand] = -1;
+  input.device.settings.BtnKeys[kTakeOffLand] = -1;
   joystick.Buttons = 1;
   Polls(1);
   joystick.Buttons = 0;
@@ -133,8 +133,8 @@ TEST_F(PilotInputTest, TakeOffOrLandFollowsTheDronesState) {
 }
 
 TEST_F(PilotInputTest, TwoMomentaryActionsInOnePollRunOnlyTheLower) {
-  input.Device.Settings.BtnKeys[kFlatTrim] = 'T';
-  input.Device.Settings.BtnKeys[kFlipRight] = 'R';
+  input.device.settings.BtnKeys[kFlatTrim] = 'T';
+  input.device.settings.BtnKeys[kFlipRight] = 'R';
   Press('R');
   Press('T');
   Polls(2);
@@ -144,8 +144,8 @@ TEST_F(PilotInputTest, TwoMomentaryActionsInOnePollRunOnlyTheLower) {
 // A press and release that both fall between two polls (a fast typist, a key macro, a touchpad's
 // tap-to-click on the pad) is a press all the same.
 TEST_F(PilotInputTest, TapsShorterThanAPollFireOncePerTap) {
-  input.Device.Settings.BtnKeys[kEmergency] = 'E';
-  input.Device.Settings.BtnKeys[kNoHover] = 'H';
+  input.device.settings.BtnKeys[kEmergency] = 'E';
+  input.device.settings.BtnKeys[kNoHover] = 'H';
   Press('E');
   Release('E');
   Polls(1);
@@ -169,13 +169,13 @@ TEST_F(PilotInputTest, TapsShorterThanAPollFireOncePerTap) {
   Press('H');
   Release('H');
   Polls(2);
-  EXPECT_TRUE(input.Modes.NoHover) << "a toggle tapped quickly flips once";
+  EXPECT_TRUE(input.modes.NoHover) << "a toggle tapped quickly flips once";
 }
 
 // Letting go of one action never hides the press of another in the same poll.
 TEST_F(PilotInputTest, AReleaseInTheSamePollDoesNotHideAPress) {
-  input.Device.Settings.BtnKeys[kTakeOffLand] = 'T';
-  input.Device.Settings.BtnKeys[kEmergency] = 'E';
+  input.device.settings.BtnKeys[kTakeOffLand] = 'T';
+  input.device.settings.BtnKeys[kEmergency] = 'E';
   Press('T');
   Polls(1);
   EXPECT_EQ(sender.Take(), Strings{kTakeOff});
@@ -187,9 +187,9 @@ TEST_F(PilotInputTest, AReleaseInTheSamePollDoesNotHideAPress) {
 
 TEST_F(PilotInputTest, MomentaryActionsNeedControlButToggleSwitchesAlwaysSend) {
   status.controlEnabled = false;
-  input.Device.Settings.BtnKeys[kFlipForward] = 'F';
-  input.Device.Settings.BtnKeys[kCameraSwitch] = 'V';
-  input.Device.Settings.BtnKeys[kRecord] = 'R';
+  input.device.settings.BtnKeys[kFlipForward] = 'F';
+  input.device.settings.BtnKeys[kCameraSwitch] = 'V';
+  input.device.settings.BtnKeys[kRecord] = 'R';
   for (int32_t key : {'F', 'V', 'R'}) {
     Press(key);
     Polls(1);
@@ -215,22 +215,22 @@ TEST_F(PilotInputTest, MomentaryActionsNeedControlButToggleSwitchesAlwaysSend) {
 }
 
 TEST_F(PilotInputTest, ToggleReleaseChangesNothingAndNextPressTurnsItOff) {
-  input.Device.Settings.BtnKeys[kNoHover] = 'N';
+  input.device.settings.BtnKeys[kNoHover] = 'N';
   Press('N');
   Polls(1);
   Release('N');
   Polls(1);
-  EXPECT_TRUE(input.Modes.NoHover);
+  EXPECT_TRUE(input.modes.NoHover);
   EXPECT_TRUE(display.lamps[kNoHover]);
   Press('N');
   Polls(1);
-  EXPECT_FALSE(input.Modes.NoHover);
+  EXPECT_FALSE(input.modes.NoHover);
   EXPECT_FALSE(display.lamps[kNoHover]);
 }
 
 TEST_F(PilotInputTest, MomentaryLampsGoOutAfterAboutATenthOfASecond) {
-  input.Device.Settings.BtnKeys[kFlatTrim] = 'T';
-  input.Device.Settings.BtnKeys[kCameraSwitch] = 'V';
+  input.device.settings.BtnKeys[kFlatTrim] = 'T';
+  input.device.settings.BtnKeys[kCameraSwitch] = 'V';
   Press('V');
   Polls(1);
   Press('T');
@@ -246,9 +246,9 @@ TEST_F(PilotInputTest, MomentaryLampsGoOutAfterAboutATenthOfASecond) {
 class PadTest : public PilotInputTest {
  protected:
   PadTest() {
-    input.Device.Settings.AxisKeys[0] = 'A';  // BJ0: gaz down
-    input.Device.Settings.AxisKeys[1] = 'Q';  // BJ1: gaz up
-    input.Device.Settings.AxisKeys[5] = 'W';  // BJ5: pitch forward
+    input.device.settings.AxisKeys[0] = 'A';  // BJ0: gaz down
+    input.device.settings.AxisKeys[1] = 'Q';  // BJ1: gaz up
+    input.device.settings.AxisKeys[5] = 'W';  // BJ5: pitch forward
   }
 };
 
@@ -256,16 +256,16 @@ TEST_F(PadTest, HoldingADirectionStepsEvery20MsAndReleaseDelayReturnsToZero) {
   input.DirectionDown(1);
   EXPECT_TRUE(display.directions[1]);
   Pass(19);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f) << "the first step comes one repeat tick after the press";
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.0f) << "the first step comes one repeat tick after the press";
   Pass(1000);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 1.0f);
   EXPECT_TRUE(display.directions[1]);
   input.DirectionUp(1);
   EXPECT_FALSE(display.directions[1]);
   Pass(20 * 30 - 60);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 1.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 1.0f);
   Pass(90);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.0f);
 }
 
 TEST_F(PadTest, HalfASecondOfHoldIsAboutHalfDeflection) {
@@ -273,7 +273,7 @@ TEST_F(PadTest, HalfASecondOfHoldIsAboutHalfDeflection) {
   Pass(400);
   input.DirectionUp(0);
   Polls(1);
-  EXPECT_EQ(input.Device.LastVector().Gaz, -0.5f);  // 20 steps of 1/40
+  EXPECT_EQ(input.device.LastVector().Gaz, -0.5f);  // 20 steps of 1/40
 }
 
 TEST_F(PadTest, SecondDirectionIsIgnoredButItsReleaseEndsTheHold) {
@@ -282,30 +282,30 @@ TEST_F(PadTest, SecondDirectionIsIgnoredButItsReleaseEndsTheHold) {
   input.DirectionDown(5);
   EXPECT_FALSE(display.directions[5]);
   input.DirectionUp(5);
-  const float gaz = (Polls(1), input.Device.LastVector().Gaz);
+  const float gaz = (Polls(1), input.device.LastVector().Gaz);
   Pass(200);
-  EXPECT_EQ(input.Device.LastVector().Gaz, gaz) << "the repeat stopped";
-  EXPECT_EQ(input.Device.LastVector().Pitch, 0.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, gaz) << "the repeat stopped";
+  EXPECT_EQ(input.device.LastVector().Pitch, 0.0f);
   EXPECT_TRUE(display.directions[1]) << "BJ1 stays lit until its own release";
 }
 
 // The keyboard went elsewhere while a direction and an action were held: both are let go, the
 // element returns to zero through the release delay and the wire says so; the next press acts.
 TEST_F(PadTest, ReleasingEverythingHeldLetsTheElementReturnToZero) {
-  input.Device.Settings.BtnKeys[kFlatTrim] = 'T';
+  input.device.settings.BtnKeys[kFlatTrim] = 'T';
   input.DirectionDown(1);
   input.ActionDown(kFlatTrim);
   Pass(500);
-  ASSERT_GT(input.Device.LastVector().Gaz, 0.5f);
+  ASSERT_GT(input.device.LastVector().Gaz, 0.5f);
   input.ReleaseHeld();
   EXPECT_FALSE(display.directions[1]);
   Polls(1);  // the last step before the release
-  const float held = input.Device.LastVector().Gaz;
+  const float held = input.device.LastVector().Gaz;
   sender.Take();
   Pass(20 * 30 - 90);
-  EXPECT_EQ(input.Device.LastVector().Gaz, held) << "no step since the release";
+  EXPECT_EQ(input.device.LastVector().Gaz, held) << "no step since the release";
   Pass(90);
-  EXPECT_EQ(input.Device.LastVector().Gaz, 0.0f);
+  EXPECT_EQ(input.device.LastVector().Gaz, 0.0f);
   EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,0,0,0,0,0,0,0"});
   input.ActionDown(kFlatTrim);
   Polls(1);
@@ -321,8 +321,8 @@ TEST_F(PadTest, UnboundPadButtonsDoNothing) {
 }
 
 TEST_F(PadTest, KeyHookFindsTheLowestBoundButtons) {
-  input.Device.Settings.BtnKeys[kEmergency] = 'Q';
-  input.Device.Settings.BtnKeys[kFlipRight] = 'Q';
+  input.device.settings.BtnKeys[kEmergency] = 'Q';
+  input.device.settings.BtnKeys[kFlipRight] = 'Q';
   const PilotInput::PadButtons q = input.PadButtonsForKey('Q');
   EXPECT_EQ(q.direction, 1);
   EXPECT_EQ(q.action, kEmergency);

@@ -64,8 +64,8 @@ class SdlJoystickWire : public ::testing::Test {
 TEST_F(SdlJoystickWire, AxesWithInversionAndDeadZoneReachTheWire) {
   ListenAt("127.0.7.1");
   ASSERT_TRUE(stick.Attached()) << SDL_GetError();
-  input.Device.Settings.OrnAxis = {6, 6, 1, 0};  // pitch from CH2, roll from CH1
-  input.Device.Settings.AxisSign = {1, 1, -1, 1};
+  input.device.settings.OrnAxis = {6, 6, 1, 0};  // pitch from CH2, roll from CH1
+  input.device.settings.AxisSign = {1, 1, -1, 1};
   stick.SetAxis(1, 32767);  // full forward on the channel, inverted: pitch -1
   stick.SetAxis(0, 1500);   // 0.05: inside the 10 % dead zone
   Polls(3);
@@ -73,18 +73,18 @@ TEST_F(SdlJoystickWire, AxesWithInversionAndDeadZoneReachTheWire) {
   stick.SetAxis(0, -32768);
   Polls(3);
   EXPECT_EQ(Wire(), Strings{"AT*PCMD_MAG=#,1,-1082130432,1065353216,0,0,0,0"});
-  EXPECT_TRUE(input.Device.Present());
+  EXPECT_TRUE(input.device.Present());
 }
 
 TEST_F(SdlJoystickWire, CalibratedNarrowStickReachesFullDeflection) {
   ListenAt("127.0.7.2");
-  input.Device.Settings.OrnAxis = {0, 6, 6, 6};
-  input.Device.StartCalibration();
+  input.device.settings.OrnAxis = {0, 6, 6, 6};
+  input.device.StartCalibration();
   for (int16_t value : {int16_t(-16384), int16_t(16383), int16_t(0)}) {
     stick.SetAxis(0, value);
     Polls(1);
   }
-  input.Device.RequestCenter();
+  input.device.RequestCenter();
   Polls(1);
   Wire();
   stick.SetAxis(0, 16383);
@@ -94,24 +94,24 @@ TEST_F(SdlJoystickWire, CalibratedNarrowStickReachesFullDeflection) {
 
 TEST_F(SdlJoystickWire, ButtonsFireTheirActionsAndTheHatIsThePointOfView) {
   ListenAt("127.0.7.3");
-  input.Device.Settings.BtnKeys[kEmergency] = -3;
+  input.device.settings.BtnKeys[kEmergency] = -3;
   stick.SetButton(3, true);
   stick.SetHat(SDL_HAT_RIGHT);
   Polls(5);
   EXPECT_EQ(Wire(), (Strings{"AT*REF=#,290717696", "AT*REF=#,290717952"}));
-  EXPECT_EQ(input.Device.JoyInfo().dwButtons, 1u << 2);
-  EXPECT_EQ(input.Device.JoyInfo().dwButtonNumber, 1u);
-  EXPECT_EQ(input.Device.JoyInfo().dwPOV, 9000u);
+  EXPECT_EQ(input.device.JoyInfo().dwButtons, 1u << 2);
+  EXPECT_EQ(input.device.JoyInfo().dwButtonNumber, 1u);
+  EXPECT_EQ(input.device.JoyInfo().dwPOV, 9000u);
 }
 
 TEST_F(SdlJoystickWire, AButtonTappedBetweenTwoReadsFiresOncePerTap) {
   ListenAt("127.0.7.40");
-  input.Device.Settings.BtnKeys[kEmergency] = -3;
+  input.device.settings.BtnKeys[kEmergency] = -3;
   stick.Tap(3);
   Polls(1);
   EXPECT_EQ(Wire(), (Strings{"AT*REF=#,290717696", "AT*REF=#,290717952"}));
   Polls(1);
-  EXPECT_EQ(input.Device.JoyInfo().dwButtons, 0u) << "the release shows at the next read";
+  EXPECT_EQ(input.device.JoyInfo().dwButtons, 0u) << "the release shows at the next read";
   stick.Tap(3);
   Polls(1);
   stick.Tap(3);
@@ -121,21 +121,21 @@ TEST_F(SdlJoystickWire, AButtonTappedBetweenTwoReadsFiresOncePerTap) {
 
 TEST_F(SdlJoystickWire, UnplugWhileDeflectedSendsTheZeroVectorOnceAndPlugInIsFoundAgain) {
   ListenAt("127.0.7.4");
-  input.Device.Settings.OrnAxis = {0, 6, 6, 6};
-  input.Device.Settings.AxisMax[0] = 60000;  // a calibration of the pilot's
+  input.device.settings.OrnAxis = {0, 6, 6, 6};
+  input.device.settings.AxisMax[0] = 60000;  // a calibration of the pilot's
   stick.SetAxis(0, 32767);
   Polls(2);
   EXPECT_EQ(Wire().size(), 1u);
   stick.Unplug();
   Polls(60);
   EXPECT_EQ(Wire(), Strings{"AT*PCMD_MAG=#,0,0,0,0,0,0,0"});
-  EXPECT_FALSE(input.Device.Present());
+  EXPECT_FALSE(input.device.Present());
 
   stick.PlugIn();
   stick.SetAxis(0, 32767);
   Polls(60);  // found again at the next presence check, within about 1.5 s
-  EXPECT_TRUE(input.Device.Present());
-  EXPECT_EQ(input.Device.Settings.AxisMax[0], 60000);
+  EXPECT_TRUE(input.device.Present());
+  EXPECT_EQ(input.device.settings.AxisMax[0], 60000);
   EXPECT_EQ(Wire().size(), 1u);
 }
 

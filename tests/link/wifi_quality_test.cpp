@@ -38,7 +38,7 @@ class Manager : public QObject {
 
 class DeviceAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.NetworkManager.Device")
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.NetworkManager.device")
   Q_PROPERTY(uint DeviceType READ DeviceType)
  public:
   DeviceAdaptor(QObject* device, uint type) : QDBusAbstractAdaptor(device), type_(type) {}
@@ -50,7 +50,7 @@ class DeviceAdaptor : public QDBusAbstractAdaptor {
 
 class WirelessAdaptor : public QDBusAbstractAdaptor {
   Q_OBJECT
-  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.NetworkManager.Device.Wireless")
+  Q_CLASSINFO("D-Bus Interface", "org.freedesktop.NetworkManager.device.Wireless")
   Q_PROPERTY(QDBusObjectPath ActiveAccessPoint READ ActiveAccessPoint)
  public:
   WirelessAdaptor(QObject* device, QString accessPoint) : QDBusAbstractAdaptor(device), ap_(accessPoint) {}
