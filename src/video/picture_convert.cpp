@@ -4,7 +4,10 @@
 #include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
 
+#include <algorithm>
 #include <vector>
+
+#include "video/parallel_bands.h"
 
 namespace ornix {
 namespace {
@@ -19,6 +22,33 @@ const libyuv::YuvConstants* ConstantsFor(YuvMatrix matrix, bool fullRange) {
       break;
   }
   return fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
+}
+
+// Rows of the scaling per band, and bands at most: several for each thread, so that a helper
+// starting late still takes its share; few enough that each is worth a hand-over (a band also
+// filters again the source rows it starts on).
+constexpr int kRowsPerBand = 32;
+constexpr int kBands = 8;
+
+bool HasAlpha(const QImage& image) {
+  return image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Scaled in RGB: measured faster than scaling the three planes before converting them (0.42 against
+// 1.0 ms from 640x360 to 764x430 with Debian 12's libyuv).
+void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRect& part) {
+  const int stride = static_cast<int>(canvas.bytesPerLine());
+  uchar* origin = canvas.bits() + to.y() * stride + to.x() * 4;
+  // Box filtering averages every source pixel when shrinking; when enlarging it is bilinear.
+  libyuv::ARGBScaleClip(picture.constBits(), static_cast<int>(picture.bytesPerLine()), picture.width(),
+                        picture.height(), origin, stride, to.width(), to.height(), part.x() - to.x(),
+                        part.y() - to.y(), part.width(), part.height(), libyuv::kFilterBox);
+  if (!HasAlpha(canvas)) return;
+  // The filters leave alpha a little short of opaque (their weights add up to 127/128), and the
+  // picture is opaque: every row of the part gets alpha from the same row of 255s.
+  const std::vector<uint8_t> opaque(static_cast<size_t>(part.width()), 255);
+  libyuv::ARGBCopyYToAlpha(opaque.data(), 0, canvas.bits() + part.y() * stride + part.x() * 4, stride,
+                           part.width(), part.height());
 }
 
 }  // namespace
@@ -40,29 +70,24 @@ QImage ConvertPicture(const YuvPicture& picture, QImage into) {
   return converted ? image : QImage();
 }
 
-// Scaled in RGB: measured faster than scaling the three planes before converting them (0.42 against
-// 1.0 ms from 640x360 to 764x430 with Debian 12's libyuv).
-bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip) {
-  const bool canvasAlpha =
-      canvas.format() == QImage::Format_ARGB32 || canvas.format() == QImage::Format_ARGB32_Premultiplied;
-  if (picture.format() != QImage::Format_RGB32 || (canvas.format() != QImage::Format_RGB32 && !canvasAlpha) ||
-      to.isEmpty() || !canvas.rect().contains(to))
+bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,
+                  ParallelBands* helper) {
+  if (picture.format() != QImage::Format_RGB32 ||
+      (canvas.format() != QImage::Format_RGB32 && !HasAlpha(canvas)) || to.isEmpty() ||
+      !canvas.rect().contains(to))
     return false;
   const QRect part = clip & to;
   if (part.isEmpty()) return true;
-  const int stride = static_cast<int>(canvas.bytesPerLine());
-  uchar* origin = canvas.bits() + to.y() * stride + to.x() * 4;
-  // Box filtering averages every source pixel when shrinking; when enlarging it is bilinear.
-  if (libyuv::ARGBScaleClip(picture.constBits(), static_cast<int>(picture.bytesPerLine()), picture.width(),
-                            picture.height(), origin, stride, to.width(), to.height(), part.x() - to.x(),
-                            part.y() - to.y(), part.width(), part.height(), libyuv::kFilterBox) != 0)
-    return false;
-  if (!canvasAlpha) return true;
-  // The filters leave alpha a little short of opaque (their weights add up to 127/128), and the
-  // picture is opaque: every row of the part gets alpha from the same row of 255s.
-  const std::vector<uint8_t> opaque(static_cast<size_t>(part.width()), 255);
-  libyuv::ARGBCopyYToAlpha(opaque.data(), 0, canvas.bits() + part.y() * stride + part.x() * 4, stride,
-                           part.width(), part.height());
+  const int bands = helper ? std::clamp(part.height() / kRowsPerBand, 1, kBands) : 1;
+  if (bands == 1) {
+    ScaleRows(picture, canvas, to, part);
+    return true;
+  }
+  helper->Run(bands, [&](int band) {
+    const int top = part.top() + part.height() * band / bands;
+    const int bottom = part.top() + part.height() * (band + 1) / bands;
+    ScaleRows(picture, canvas, to, QRect(part.left(), top, part.width(), bottom - top));
+  });
   return true;
 }
 

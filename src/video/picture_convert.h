@@ -9,6 +9,8 @@
 
 namespace ornix {
 
+class ParallelBands;
+
 // How a picture's YUV values map to RGB (its colour matrix).
 enum class YuvMatrix { Bt601, Bt709, Bt2020 };
 
@@ -30,7 +32,9 @@ QImage ConvertPicture(const YuvPicture& picture, QImage into = {});
 // `picture` scaled to fill `to` in `canvas` (averaged when shrinking, bilinear when enlarging),
 // writing only the part of `to` inside `clip`; the rest of `canvas` is left as it is. The picture
 // must be RGB32, `canvas` RGB32 or ARGB32 (premultiplied or not; what is written is opaque) and
-// `to` must lie inside `canvas`; false, with nothing written, otherwise.
-bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip);
+// `to` must lie inside `canvas`; false, with nothing written, otherwise. With `helper`, its thread
+// scales some of the rows.
+bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,
+                  ParallelBands* helper = nullptr);
 
 }  // namespace ornix

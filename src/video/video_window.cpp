@@ -58,8 +58,9 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
     // The pixels this paint may touch; other widgets' (a window over this one) are left alone.
     const QRegion allowed = engine->systemClip().isEmpty() ? QRegion(pixels.rect()) : engine->systemClip();
     const QRegion parts = allowed.intersected(to);
-    if (std::all_of(parts.begin(), parts.end(),
-                    [&](const QRect& part) { return ScalePicture(picture_.Image, pixels, to, part); }))
+    if (std::all_of(parts.begin(), parts.end(), [&](const QRect& part) {
+          return ScalePicture(picture_.Image, pixels, to, part, &scaling_);
+        }))
       return;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "video/parallel_bands.h"
+
 namespace ornix {
 namespace {
 
@@ -163,6 +165,23 @@ TEST(ScalePicture, WritesOnlyInsideTheClipWhatTheWholeScalingWould) {
           ASSERT_EQ(parts.pixel(x, y), clip.contains(x, y) ? whole.pixel(x, y) : background.rgba())
               << "at " << x << "," << y;
     }
+  }
+}
+
+TEST(ScalePicture, AHelperThreadWritesWhatOneThreadWould) {
+  QImage picture(640, 360, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  ParallelBands helper("test-scaling");
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(::testing::Message() << "canvas format " << format);
+    const QRect to(8, 0, 764, 430);
+    QImage alone(780, 430, format), shared(780, 430, format);
+    alone.fill(Qt::transparent);
+    shared.fill(Qt::transparent);
+    ASSERT_TRUE(ScalePicture(picture, alone, to, to));
+    ASSERT_TRUE(ScalePicture(picture, shared, to, to, &helper));
+    EXPECT_EQ(shared, alone);
   }
 }
 
