@@ -85,7 +85,8 @@ struct Result {
   int rounds = 0;
   uint64_t delivered = 0, decoded = 0, painted = 0;     // summed over the rounds
   std::vector<double> latenciesMs;                      // every picture of every round
-  QSize pictureSize;                                    // of the last picture painted
+  QSize pictureSize;                                    // of the last picture painted, as decoded
+  QSize paintedSize;                                    // and as painted
   std::vector<double> programMs;                        // per round
   std::vector<double> pacedMs;                          // per round, run alongside the program
   double backToBackMs = 0;                              // median of three runs
@@ -112,6 +113,7 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
       if (snapshotsInFlight > 0) result.whileSnapshotMs.push_back(latencyMs);
     }
     result.pictureSize = picture.Image.size();
+    result.paintedSize = PictureRect(window.size(), picture.Image.size()).size();
     cpuAtLastPaint = SelfCpuSeconds();
     if (cpuAtFirstPaint == 0) cpuAtFirstPaint = cpuAtLastPaint;
   });
@@ -188,11 +190,13 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
 void Print(const char* name, const Result& r, double medianTarget) {
   std::printf("%s, %d rounds\n", name, r.rounds);
   const uint64_t sent = r.frames * static_cast<uint64_t>(r.rounds);
-  std::printf("  frames sent %llu, delivered %llu, decoded %llu, painted %llu (last at %dx%d), lost %lld\n",
-              static_cast<unsigned long long>(sent), static_cast<unsigned long long>(r.delivered),
-              static_cast<unsigned long long>(r.decoded), static_cast<unsigned long long>(r.painted),
-              r.pictureSize.width(), r.pictureSize.height(),
-              static_cast<long long>(sent) - static_cast<long long>(r.decoded));
+  std::printf(
+      "  frames sent %llu, delivered %llu, decoded %llu, painted %llu (the last %dx%d, scaled to %dx%d), "
+      "lost %lld\n",
+      static_cast<unsigned long long>(sent), static_cast<unsigned long long>(r.delivered),
+      static_cast<unsigned long long>(r.decoded), static_cast<unsigned long long>(r.painted),
+      r.pictureSize.width(), r.pictureSize.height(), r.paintedSize.width(), r.paintedSize.height(),
+      static_cast<long long>(sent) - static_cast<long long>(r.decoded));
   std::printf(
       "  latency arrival->painted: median %.2f ms (target < %.0f), p95 %.2f ms (target < 20), max %.2f ms\n",
       Percentile(r.latenciesMs, 50), medianTarget, Percentile(r.latenciesMs, 95),

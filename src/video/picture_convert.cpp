@@ -1,7 +1,13 @@
 #include "video/picture_convert.h"
 
 #include <libyuv/convert_argb.h>
+#include <libyuv/planar_functions.h>
 #include <libyuv/scale_argb.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "video/parallel_bands.h"
 
 namespace ornix {
 namespace {
@@ -18,37 +24,71 @@ const libyuv::YuvConstants* ConstantsFor(YuvMatrix matrix, bool fullRange) {
   return fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
 }
 
-// libyuv's "ARGB" is B, G, R, A in memory: QImage's RGB32 on a little-endian machine. Each chroma
-// sample covers its 2x2 luma block as it is; the scaling that mostly follows blends them anyway,
-// and filtering them here would cost about a third more.
-bool ToRgb(const YuvPicture& picture, uint8_t* rgb, int stride) {
-  return libyuv::I420ToARGBMatrix(picture.Planes[0], picture.Strides[0], picture.Planes[1],
-                                  picture.Strides[1], picture.Planes[2], picture.Strides[2], rgb, stride,
-                                  ConstantsFor(picture.Matrix, picture.FullRange), picture.Size.width(),
-                                  picture.Size.height()) == 0;
+// Rows of the scaling per band, and bands at most: several for each thread, so that a helper
+// starting late still takes its share; few enough that each is worth a hand-over (a band also
+// filters again the source rows it starts on).
+constexpr int kRowsPerBand = 32;
+constexpr int kBands = 8;
+
+bool HasAlpha(const QImage& image) {
+  return image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
+}
+
+// Scaled in RGB: measured faster than scaling the three planes before converting them (0.42 against
+// 1.0 ms from 640x360 to 764x430 with Debian 12's libyuv).
+void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRect& part) {
+  const int stride = static_cast<int>(canvas.bytesPerLine());
+  uchar* origin = canvas.bits() + to.y() * stride + to.x() * 4;
+  // Box filtering averages every source pixel when shrinking; when enlarging it is bilinear.
+  libyuv::ARGBScaleClip(picture.constBits(), static_cast<int>(picture.bytesPerLine()), picture.width(),
+                        picture.height(), origin, stride, to.width(), to.height(), part.x() - to.x(),
+                        part.y() - to.y(), part.width(), part.height(), libyuv::kFilterBox);
+  if (!HasAlpha(canvas)) return;
+  // The filters leave alpha a little short of opaque (their weights add up to 127/128), and the
+  // picture is opaque: every row of the part gets alpha from the same row of 255s.
+  const std::vector<uint8_t> opaque(static_cast<size_t>(part.width()), 255);
+  libyuv::ARGBCopyYToAlpha(opaque.data(), 0, canvas.bits() + part.y() * stride + part.x() * 4, stride,
+                           part.width(), part.height());
 }
 
 }  // namespace
 
-QImage PictureConverter::Convert(const YuvPicture& picture, QSize size, QImage into) {
+// libyuv's "ARGB" is B, G, R, A in memory: QImage's RGB32 on a little-endian machine. Each chroma sample
+// covers its 2x2 luma block as it is; the scaling that mostly follows blends them anyway, and filtering them
+// here would cost about a third more.
+QImage ConvertPicture(const YuvPicture& picture, QImage into) {
   if (picture.Size.isEmpty() || !picture.Planes[0] || !picture.Planes[1] || !picture.Planes[2]) return {};
-  if (size.isEmpty()) size = picture.Size;
-  const bool reusable = into.size() == size && into.format() == QImage::Format_RGB32 && into.isDetached();
-  QImage image = reusable ? std::move(into) : QImage(size, QImage::Format_RGB32);
+  const bool reusable =
+      into.size() == picture.Size && into.format() == QImage::Format_RGB32 && into.isDetached();
+  QImage image = reusable ? std::move(into) : QImage(picture.Size, QImage::Format_RGB32);
   if (image.isNull()) return {};
-  if (size == picture.Size)
-    return ToRgb(picture, image.bits(), static_cast<int>(image.bytesPerLine())) ? image : QImage();
+  const bool converted = libyuv::I420ToARGBMatrix(picture.Planes[0], picture.Strides[0], picture.Planes[1],
+                                                  picture.Strides[1], picture.Planes[2], picture.Strides[2],
+                                                  image.bits(), static_cast<int>(image.bytesPerLine()),
+                                                  ConstantsFor(picture.Matrix, picture.FullRange),
+                                                  picture.Size.width(), picture.Size.height()) == 0;
+  return converted ? image : QImage();
+}
 
-  // Converted first, then scaled in RGB: measured faster than scaling the three planes first
-  // (0.30 against 0.51 ms from 640x360 to 764x430, 0.56 against 0.63 ms from 1280x720).
-  const int nativeStride = picture.Size.width() * 4;
-  native_.resize(static_cast<size_t>(nativeStride) * static_cast<size_t>(picture.Size.height()));
-  if (!ToRgb(picture, native_.data(), nativeStride)) return {};
-  // Box filtering averages every source pixel when shrinking; when enlarging it is bilinear.
-  const int scaled = libyuv::ARGBScale(
-      native_.data(), nativeStride, picture.Size.width(), picture.Size.height(), image.bits(),
-      static_cast<int>(image.bytesPerLine()), size.width(), size.height(), libyuv::kFilterBox);
-  return scaled == 0 ? image : QImage();
+bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,
+                  ParallelBands* helper) {
+  if (picture.format() != QImage::Format_RGB32 ||
+      (canvas.format() != QImage::Format_RGB32 && !HasAlpha(canvas)) || to.isEmpty() ||
+      !canvas.rect().contains(to))
+    return false;
+  const QRect part = clip & to;
+  if (part.isEmpty()) return true;
+  const int bands = helper ? std::clamp(part.height() / kRowsPerBand, 1, kBands) : 1;
+  if (bands == 1) {
+    ScaleRows(picture, canvas, to, part);
+    return true;
+  }
+  helper->Run(bands, [&](int band) {
+    const int top = part.top() + part.height() * band / bands;
+    const int bottom = part.top() + part.height() * (band + 1) / bands;
+    ScaleRows(picture, canvas, to, QRect(part.left(), top, part.width(), bottom - top));
+  });
+  return true;
 }
 
 }  // namespace ornix

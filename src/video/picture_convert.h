@@ -1,13 +1,15 @@
 #pragma once
-// Decoded pictures into the window's pixels: 8-bit 4:2:0 YUV converted to 32-bit RGB at the size
-// the window paints, so that painting is a plain copy. Runs on the decoding thread.
+// Decoded pictures into the window's pixels: 8-bit 4:2:0 YUV converted to 32-bit RGB at its own
+// size on the decoding thread, then scaled on the window thread straight into the pixels painted.
 
 #include <QImage>
+#include <QRect>
 #include <QSize>
 #include <cstdint>
-#include <vector>
 
 namespace ornix {
+
+class ParallelBands;
 
 // How a picture's YUV values map to RGB (its colour matrix).
 enum class YuvMatrix { Bt601, Bt709, Bt2020 };
@@ -22,17 +24,17 @@ struct YuvPicture {
   bool FullRange = false;  // 0..255 instead of the studio range 16..235
 };
 
-// Converts one picture at a time, keeping its working memory between pictures. One thread only.
-class PictureConverter {
- public:
-  // The picture in RGB32 scaled to `size` (averaged when shrinking, bilinear when enlarging), or
-  // at its own size when `size` is empty. Written into `into` when that is an RGB32 image of that
-  // size that nothing else refers to, otherwise into a new image.
-  // A null image when the picture has no planes or no size.
-  QImage Convert(const YuvPicture& picture, QSize size, QImage into = {});
+// The picture in RGB32 at its own size. Written into `into` when that is an RGB32 image of that
+// size that nothing else refers to, otherwise into a new image. A null image when the picture has
+// no planes or no size.
+QImage ConvertPicture(const YuvPicture& picture, QImage into = {});
 
- private:
-  std::vector<uint8_t> native_;  // the picture in RGB at its own size, when it must be scaled
-};
+// `picture` scaled to fill `to` in `canvas` (averaged when shrinking, bilinear when enlarging),
+// writing only the part of `to` inside `clip`; the rest of `canvas` is left as it is. The picture
+// must be RGB32, `canvas` RGB32 or ARGB32 (premultiplied or not; what is written is opaque) and
+// `to` must lie inside `canvas`; false, with nothing written, otherwise. With `helper`, its thread
+// scales some of the rows.
+bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,
+                  ParallelBands* helper = nullptr);
 
 }  // namespace ornix

@@ -37,8 +37,7 @@ bool SaveWhole(const QImage& image, const QString& path) {
 
 SnapshotResult Save(const YuvPicture& picture, const QString& path) {
   SnapshotResult result{false, path, {}};
-  PictureConverter converter;
-  const QImage image = converter.Convert(picture, QSize());
+  const QImage image = ConvertPicture(picture);
   if (image.isNull()) {
     result.Error = "The picture could not be converted";
   } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {

@@ -62,17 +62,12 @@ GstBusSyncReply KeepFirstError(GstBus*, GstMessage* message, gpointer data) {
   return GST_BUS_DROP;
 }
 
-// What the sink callback needs: the window's mailbox and area, the converter, and the count of
-// decoded pictures. The area comes from the window thread, the pictures from the streaming thread.
+// What the sink callback needs: the window's mailbox and the count of decoded pictures.
 class SinkContext {
  public:
   SinkContext(std::shared_ptr<PictureMailbox> mailbox, std::shared_ptr<DecoderRenewal> renewal)
       : mailbox_(std::move(mailbox)), renewal_(std::move(renewal)) {}
 
-  void SetArea(const QSize& area) {
-    std::lock_guard lock(areaLock_);
-    area_ = area;
-  }
   uint64_t Decoded() const { return decoded_; }
   // Any thread: the next decoded picture goes to `request` at its own size.
   void RequestSnapshot(SnapshotRequest request) {
@@ -81,15 +76,14 @@ class SinkContext {
     snapshotWanted_ = true;
   }
 
-  // Streaming thread: the picture fitted into the window's area, posted to the window.
+  // Streaming thread: the picture in RGB, posted to the window (which scales it as it paints).
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
     renewal_->PictureOut(arrivalNs);
     const YuvPicture yuv = PlanesOf(frame);
     if (snapshotWanted_) TakeSnapshot(yuv);
     VideoPicture picture;
-    const QSize size = PictureRect(Area(), yuv.Size).size();
-    picture.Image = converter_.Convert(yuv, size, mailbox_->Spare(size.isEmpty() ? yuv.Size : size));
+    picture.Image = ConvertPicture(yuv, mailbox_->Spare(yuv.Size));
     picture.ArrivalNs = arrivalNs;
     if (!picture.Image.isNull()) mailbox_->Post(std::move(picture));
   }
@@ -109,10 +103,6 @@ class SinkContext {
     yuv.FullRange = colour.range == GST_VIDEO_COLOR_RANGE_0_255;
     return yuv;
   }
-  QSize Area() {
-    std::lock_guard lock(areaLock_);
-    return area_;
-  }
   void TakeSnapshot(const YuvPicture& yuv) {
     std::optional<SnapshotRequest> request;
     {
@@ -125,10 +115,7 @@ class SinkContext {
 
   const std::shared_ptr<PictureMailbox> mailbox_;
   const std::shared_ptr<DecoderRenewal> renewal_;
-  PictureConverter converter_;
   std::atomic<uint64_t> decoded_{0};
-  std::mutex areaLock_;
-  QSize area_;  // empty until the window tells it: pictures pass at their own size
   std::mutex snapshotLock_;
   std::optional<SnapshotRequest> snapshot_;
   std::atomic<bool> snapshotWanted_{false};  // spares the lock on every other picture
@@ -265,7 +252,6 @@ void VideoGraph::Retire() {
   // The source stops pushing and its receiver is cancelled at once, so none of its events
   // reaches a handler after this; the pipeline follows on the worker thread.
   current_->source.reset();
-  if (current_->sink) VideoWindow1.SetAreaObserver(nullptr);
   if (current_->pipeline) retirer_->Add(current_->pipeline);
   current_.reset();
 }
@@ -337,8 +323,8 @@ std::string VideoGraph::CompleteGraph() {
   graph.decoder = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(gst_element_get_factory(decoder)));
 
   // Converted to planar 4:2:0 (a decoder's usual output, so normally passed through untouched)
-  // and adjusted there: videobalance works in place on YUV. The sink callback scales and
-  // converts each picture to RGB for the window.
+  // and adjusted there: videobalance works in place on YUV. The sink callback converts each
+  // picture to RGB for the window.
   std::vector<std::string> missing;
   GstElement* convert = MakeElement("videoconvert", missing);
   GstElement* balance = MakeElement("videobalance", missing);
@@ -362,7 +348,6 @@ std::string VideoGraph::CompleteGraph() {
   gst_caps_unref(planar);
   graph.renewal = DecoderRenewal::Watch(graph.pipeline, graph.source->Output().AppSrc(), decoder, convert);
   graph.sink = std::make_shared<SinkContext>(VideoWindow1.Mailbox(), graph.renewal);
-  VideoWindow1.SetAreaObserver([sink = graph.sink](const QSize& area) { sink->SetArea(area); });
   GstAppSinkCallbacks callbacks{};
   callbacks.new_sample = OnNewSample;
   gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, new std::shared_ptr<SinkContext>(graph.sink),

@@ -1,8 +1,11 @@
 #include "video/video_window.h"
 
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QResizeEvent>
+#include <algorithm>
+
+#include "video/picture_convert.h"
 
 namespace ornix {
 
@@ -27,21 +30,6 @@ void TVideoWindow::SetOverlay(const QImage& panel, const OsdRect& where, float a
   if (HasPicture() && !overlayRepaint_.isActive()) overlayRepaint_.start();
 }
 
-QSize TVideoWindow::DeviceArea() const {
-  const qreal ratio = devicePixelRatioF();
-  return QSize(qRound(width() * ratio), qRound(height() * ratio));
-}
-
-void TVideoWindow::SetAreaObserver(AreaObserver observer) {
-  areaObserver_ = std::move(observer);
-  if (areaObserver_) areaObserver_(DeviceArea());
-}
-
-void TVideoWindow::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  if (areaObserver_) areaObserver_(DeviceArea());
-}
-
 void TVideoWindow::ShowNewest() {
   std::optional<VideoPicture> picture = mailbox_->Take();
   if (!picture) return;
@@ -52,6 +40,31 @@ void TVideoWindow::ShowNewest() {
   // Paint now rather than at the next update pass: every millisecond here is latency.
   repaint();
   mailbox_->Recycle(std::move(shown));
+}
+
+// Painting on the window's own pixels (the backing store, an image in 32-bit RGB), the picture
+// is scaled straight into them: written once, rather than scaled into a picture of its own and
+// then copied (a copy of the whole picture for every frame). Anywhere else (a painter with a clip
+// of its own or turned, another kind of surface) the painter scales it.
+void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
+  QPaintEngine* engine = painter.paintEngine();
+  QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+  const QTransform& toDevice = painter.deviceTransform();
+  if (device && device->devType() == QInternal::Image && toDevice.type() <= QTransform::TxScale &&
+      !painter.hasClipping()) {
+    QImage& pixels = *static_cast<QImage*>(device);
+    // Whole device pixels: at a fractional scale no line between the picture and a bar stays unpainted.
+    const QRect to = toDevice.mapRect(QRectF(target)).toAlignedRect();
+    // The pixels this paint may touch; other widgets' (a window over this one) are left alone.
+    const QRegion allowed = engine->systemClip().isEmpty() ? QRegion(pixels.rect()) : engine->systemClip();
+    const QRegion parts = allowed.intersected(to);
+    if (std::all_of(parts.begin(), parts.end(), [&](const QRect& part) {
+          return ScalePicture(picture_.Image, pixels, to, part, &scaling_);
+        }))
+      return;
+  }
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, picture_.Image);
 }
 
 void TVideoWindow::paintEvent(QPaintEvent*) {
@@ -65,10 +78,7 @@ void TVideoWindow::paintEvent(QPaintEvent*) {
   const QRegion bars = QRegion(rect()).subtracted(QRegion(target));
   for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
 
-  // A picture already scaled to the device area is copied pixel for pixel.
-  const QSize deviceTarget = PictureRect(DeviceArea(), picture_.Image.size()).size();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, deviceTarget != picture_.Image.size());
-  painter.drawImage(target, picture_.Image);
+  PaintPicture(painter, target);
 
   if (!overlay_.isNull() && overlayAlpha_ > 0 && overlayRect_.Right > overlayRect_.Left &&
       overlayRect_.Bottom > overlayRect_.Top) {

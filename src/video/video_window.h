@@ -11,7 +11,10 @@
 
 #include "video/frame_latency.h"
 #include "video/osd.h"
+#include "video/parallel_bands.h"
 #include "video/picture_target.h"
+
+class QPainter;
 
 namespace ornix {
 
@@ -38,25 +41,20 @@ class TVideoWindow : public QWidget, public PictureTarget {
   double LatencyMedianMs() override { return latency_.MedianMs(SteadyNowNs()); }
   bool HasPicture() const { return !picture_.Image.isNull(); }
 
-  // The widget's size in device pixels: the area the target offers. The decoding side scales
-  // each picture to fit it, so painting is a plain copy; a picture of any other size is still
-  // scaled here.
-  QSize DeviceArea() const;
-  void SetAreaObserver(AreaObserver observer) override;
-
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void ShowNewest();
+  void PaintPicture(QPainter& painter, const QRect& target);
 
   std::shared_ptr<PictureMailbox> mailbox_;
   VideoPicture picture_;
+  // Scales part of each picture on the second core while this thread scales the rest.
+  ParallelBands scaling_{"VideoScale"};
   bool pictureIsNew_ = false;
   uint64_t painted_ = 0;
   PaintObserver observer_;
-  AreaObserver areaObserver_;
   FrameLatency latency_;
 
   // The panel changes with every telemetry update; while pictures come, the next one paints it

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "video/parallel_bands.h"
+
 namespace ornix {
 namespace {
 
@@ -57,7 +59,7 @@ struct Planes {
   return ::testing::AssertionSuccess();
 }
 
-TEST(PictureConverter, EachColourMatrixAndRangeGivesItsOwnRgb) {
+TEST(ConvertPicture, EachColourMatrixAndRangeGivesItsOwnRgb) {
   struct Case {
     YuvMatrix matrix;
     bool fullRange;
@@ -79,45 +81,130 @@ TEST(PictureConverter, EachColourMatrixAndRangeGivesItsOwnRgb) {
       {YuvMatrix::Bt601, true, 16, 128, 128, qRgb(16, 16, 16)},
       {YuvMatrix::Bt709, true, 235, 128, 128, qRgb(235, 235, 235)},
   };
-  PictureConverter converter;
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "matrix " << static_cast<int>(c.matrix) << " full " << c.fullRange
                                       << " yuv " << int(c.y) << "," << int(c.u) << "," << int(c.v));
     Planes planes(8, 4);
     planes.Fill(0, 8, c.y, c.u, c.v);
-    const QImage image = converter.Convert(planes.Picture(c.matrix, c.fullRange), QSize());
+    const QImage image = ConvertPicture(planes.Picture(c.matrix, c.fullRange));
     ASSERT_EQ(image.size(), QSize(8, 4));
     EXPECT_EQ(image.format(), QImage::Format_RGB32);
     EXPECT_TRUE(Near(image.pixel(3, 2), c.expected, 6));
   }
 }
 
-TEST(PictureConverter, ScalesToTheAskedSizeKeepingThePictureInPlace) {
+TEST(ConvertPicture, ReadsEachRowByItsStride) {
   // Left half black, right half white, in a picture with odd chroma and padded rows whose
   // padding is white.
   Planes planes(63, 35, 9, 255);
   planes.Fill(0, 32, 16, 128, 128);
   planes.Fill(32, 63, 235, 128, 128);
-  PictureConverter converter;
-  for (const QSize size : {QSize(63, 35), QSize(126, 70), QSize(31, 17), QSize(200, 40)}) {
+  const QImage image = ConvertPicture(planes.Picture());
+  ASSERT_EQ(image.size(), QSize(63, 35));
+  for (int y = 0; y < 35; ++y) {
+    EXPECT_TRUE(Near(image.pixel(0, y), qRgb(0, 0, 0), 2));
+    EXPECT_TRUE(Near(image.pixel(31, y), qRgb(0, 0, 0), 2));
+    EXPECT_TRUE(Near(image.pixel(32, y), qRgb(255, 255, 255), 2));
+    EXPECT_TRUE(Near(image.pixel(62, y), qRgb(255, 255, 255), 2));
+  }
+}
+
+// Left half black, right half white.
+QImage Halves(int width, int height) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width / 2; ++x) picture.setPixel(x, y, qRgb(0, 0, 0));
+  return picture;
+}
+
+TEST(ScalePicture, FillsTheRectangleKeepingThePictureInPlaceAndNothingAround) {
+  const QImage picture = Halves(64, 36);
+  for (const QSize size : {QSize(64, 36), QSize(127, 71), QSize(31, 17), QSize(200, 40)}) {
     SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
-    const QImage image = converter.Convert(planes.Picture(), size);
-    ASSERT_EQ(image.size(), size);
-    for (int y = 0; y < size.height(); ++y) {
-      // Away from the middle the halves keep their colour; nothing of the padding leaks in.
-      EXPECT_TRUE(Near(image.pixel(0, y), qRgb(0, 0, 0), 2));
-      EXPECT_TRUE(Near(image.pixel(size.width() * 4 / 10, y), qRgb(0, 0, 0), 2));
-      EXPECT_TRUE(Near(image.pixel(size.width() * 6 / 10, y), qRgb(255, 255, 255), 2));
-      EXPECT_TRUE(Near(image.pixel(size.width() - 1, y), qRgb(255, 255, 255), 2));
+    QImage canvas(size.width() + 10, size.height() + 6, QImage::Format_RGB32);
+    canvas.fill(Qt::magenta);
+    const QRect to(QPoint(4, 3), size);
+    ASSERT_TRUE(ScalePicture(picture, canvas, to, canvas.rect()));
+    for (int y = to.top(); y <= to.bottom(); ++y) {
+      // Away from the middle the halves keep their colour.
+      EXPECT_TRUE(Near(canvas.pixel(to.left(), y), qRgb(0, 0, 0), 2));
+      EXPECT_TRUE(Near(canvas.pixel(to.left() + size.width() * 4 / 10, y), qRgb(0, 0, 0), 2));
+      EXPECT_TRUE(Near(canvas.pixel(to.left() + size.width() * 6 / 10, y), qRgb(255, 255, 255), 2));
+      EXPECT_TRUE(Near(canvas.pixel(to.right(), y), qRgb(255, 255, 255), 2));
+      EXPECT_EQ(canvas.pixelColor(to.left() - 1, y), QColor(Qt::magenta));
+      EXPECT_EQ(canvas.pixelColor(to.right() + 1, y), QColor(Qt::magenta));
+    }
+    EXPECT_EQ(canvas.pixelColor(to.center().x(), to.top() - 1), QColor(Qt::magenta));
+    EXPECT_EQ(canvas.pixelColor(to.center().x(), to.bottom() + 1), QColor(Qt::magenta));
+  }
+}
+
+TEST(ScalePicture, WritesOnlyInsideTheClipWhatTheWholeScalingWould) {
+  // A picture with detail everywhere, so that any shift of the clipped part shows.
+  QImage picture(64, 36, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x * 4, y * 7, (x * y) % 256));
+  for (const QSize size : {QSize(150, 90), QSize(40, 22)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    const QRect to(QPoint(0, 0), size);
+    QImage whole(size, QImage::Format_RGB32);
+    ASSERT_TRUE(ScalePicture(picture, whole, to, to));
+
+    // A canvas whose alpha counts gets opaque pixels.
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+      SCOPED_TRACE(::testing::Message() << "canvas format " << format);
+      const QColor background =
+          format == QImage::Format_RGB32 ? QColor(Qt::magenta) : QColor(Qt::transparent);
+      QImage parts(size, format);
+      parts.fill(background);
+      const QRect clip(size.width() / 5, size.height() / 3, size.width() / 2, size.height() / 3);
+      ASSERT_TRUE(ScalePicture(picture, parts, to, clip));
+      for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+          ASSERT_EQ(parts.pixel(x, y), clip.contains(x, y) ? whole.pixel(x, y) : background.rgba())
+              << "at " << x << "," << y;
     }
   }
 }
 
-TEST(PictureConverter, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
-  Planes planes(32, 16);
-  planes.Fill(0, 32, 235, 128, 128);  // white
-  PictureConverter converter;
+TEST(ScalePicture, AHelperThreadWritesWhatOneThreadWould) {
+  QImage picture(640, 360, QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  ParallelBands helper("test-scaling");
+  for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+    SCOPED_TRACE(::testing::Message() << "canvas format " << format);
+    const QRect to(8, 0, 764, 430);
+    QImage alone(780, 430, format), shared(780, 430, format);
+    alone.fill(Qt::transparent);
+    shared.fill(Qt::transparent);
+    ASSERT_TRUE(ScalePicture(picture, alone, to, to));
+    ASSERT_TRUE(ScalePicture(picture, shared, to, to, &helper));
+    EXPECT_EQ(shared, alone);
+  }
+}
+
+TEST(ScalePicture, RefusesWhatItCannotWriteSafely) {
+  const QImage picture = Halves(64, 36);
+  QImage canvas(100, 60, QImage::Format_RGB32);
+  canvas.fill(Qt::magenta);
+  const QImage untouched = canvas.copy();
+  QImage narrow(100, 60, QImage::Format_RGB16);
+  EXPECT_FALSE(ScalePicture(picture, canvas, QRect(-1, 0, 100, 60), canvas.rect())) << "beyond the canvas";
+  EXPECT_FALSE(ScalePicture(picture, canvas, QRect(50, 30, 51, 30), canvas.rect())) << "beyond the canvas";
+  EXPECT_FALSE(ScalePicture(picture, narrow, narrow.rect(), narrow.rect())) << "16-bit canvas";
+  EXPECT_FALSE(
+      ScalePicture(picture.convertToFormat(QImage::Format_RGB888), canvas, canvas.rect(), canvas.rect()))
+      << "24-bit picture";
+  EXPECT_FALSE(ScalePicture(QImage(), canvas, canvas.rect(), canvas.rect()));
+  EXPECT_EQ(canvas, untouched);
+}
+
+TEST(ConvertPicture, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
   const QSize size(48, 24);
+  Planes planes(size.width(), size.height());
+  planes.Fill(0, size.width(), 235, 128, 128);  // white
   struct Case {
     const char* name;
     QImage into;
@@ -126,7 +213,7 @@ TEST(PictureConverter, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
   };
   QImage black(size, QImage::Format_RGB32);
   black.fill(Qt::black);
-  QImage otherSize(32, 16, QImage::Format_RGB32);
+  QImage otherSize(64, 16, QImage::Format_RGB32);
   otherSize.fill(Qt::black);
   Case cases[] = {
       {"free, right size", black.copy(), false, true},
@@ -138,25 +225,25 @@ TEST(PictureConverter, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
     SCOPED_TRACE(c.name);
     const QImage holder = c.shared ? c.into : QImage();
     const uchar* memory = c.into.constBits();
-    const QImage image = converter.Convert(planes.Picture(), size, std::move(c.into));
+    const QImage image = ConvertPicture(planes.Picture(), std::move(c.into));
     ASSERT_EQ(image.size(), size);
     EXPECT_TRUE(Near(image.pixel(24, 12), qRgb(255, 255, 255), 2));
     EXPECT_EQ(image.constBits() == memory, c.reused);
-    if (c.shared)
+    if (c.shared) {
       EXPECT_EQ(holder.pixelColor(24, 12), QColor(Qt::black)) << "a shown picture was written over";
+    }
   }
 }
 
-TEST(PictureConverter, PictureWithoutPlanesOrSizeGivesNoImage) {
+TEST(ConvertPicture, PictureWithoutPlanesOrSizeGivesNoImage) {
   Planes planes(16, 8);
-  PictureConverter converter;
   YuvPicture missingPlane = planes.Picture();
   missingPlane.Planes[2] = nullptr;
   YuvPicture noSize = planes.Picture();
   noSize.Size = QSize(0, 8);
-  EXPECT_TRUE(converter.Convert(missingPlane, QSize(32, 16)).isNull());
-  EXPECT_TRUE(converter.Convert(noSize, QSize(32, 16)).isNull());
-  EXPECT_FALSE(converter.Convert(planes.Picture(), QSize(32, 16)).isNull());
+  EXPECT_TRUE(ConvertPicture(missingPlane).isNull());
+  EXPECT_TRUE(ConvertPicture(noSize).isNull());
+  EXPECT_FALSE(ConvertPicture(planes.Picture()).isNull());
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "video/encoded_stream.h"
 #include "video/frame_streams.h"
 #include "video/live_source.h"
+#include "video/picture_convert.h"
 #include "video/video_decoders.h"
 #include "video/video_window.h"
 
@@ -238,27 +241,51 @@ TEST_F(VideoGraphTest, RestartMakesAFreshSourceThatLearnsTheNewFormat) {
   testing::CloseSocket(second);
 }
 
-TEST_F(VideoGraphTest, PicturesArriveScaledToTheWindowAndFollowItsResizes) {
+// How far `shot`'s `area` is from `picture` scaled to fill it: the largest difference of a colour
+// component.
+int Difference(const QImage& shot, const QRect& area, const QImage& picture) {
+  QImage expected(shot.size(), QImage::Format_RGB32);
+  if (!ScalePicture(picture, expected, area, area)) return 256;
+  int largest = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QRgb a = shot.pixel(x, y), b = expected.pixel(x, y);
+      largest = std::max({largest, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+    }
+  return largest;
+}
+
+TEST_F(VideoGraphTest, PicturesArePaintedScaledToTheWindowAndFollowItsResizes) {
   const std::string stream = testing::ReadFixture("video-h264-517frames.pave");
   const auto frames = testing::WalkChain(stream);
-  QSize lastPicture;
-  window.SetPaintObserver([&](const VideoPicture& picture, int64_t) { lastPicture = picture.Image.size(); });
-  window.resize(400, 300);  // the 640 x 360 picture fits at 400 x 225
+  uint64_t painted = 0;
+  QImage lastPicture;
+  window.SetPaintObserver([&](const VideoPicture& picture, int64_t) {
+    ++painted;
+    lastPicture = picture.Image;
+  });
+  window.resize(400, 300);  // the 640 x 360 picture fits at (0, 37) 400 x 225
   testing::TcpListener drone("127.0.4.54", 5555);
   ASSERT_EQ(Start("127.0.4.54:5555"), "");
   const int fd = AcceptWhenConnected(drone);
   Send(fd, stream, frames, 10);
-  EXPECT_TRUE(Pump([&] { return lastPicture == QSize(400, 225); }))
-      << lastPicture.width() << "x" << lastPicture.height();
+  ASSERT_TRUE(Pump([&] { return painted > 0; }));
+  QImage shot = window.grab().toImage();
+  EXPECT_EQ(lastPicture.size(), QSize(640, 360));
+  EXPECT_LE(Difference(shot, QRect(0, 37, 400, 225), lastPicture), 2);
+  EXPECT_EQ(shot.pixelColor(200, 20), QColor(Qt::black));
+  EXPECT_EQ(shot.pixelColor(200, 280), QColor(Qt::black));
 
   // Larger than the picture, and bars left and right.
   window.resize(1000, 450);
+  const uint64_t paintedBefore = painted;
   std::string rest = stream.substr(frames[9].PayloadOffset + frames[9].PayloadSize);
   auto restFrames = testing::WalkChain(rest);
   Send(fd, rest, restFrames, 10);
-  EXPECT_TRUE(Pump([&] { return lastPicture == QSize(800, 450); }))
-      << lastPicture.width() << "x" << lastPicture.height();
-  const QImage shot = window.grab().toImage();
+  ASSERT_TRUE(Pump([&] { return painted > paintedBefore; }));
+  shot = window.grab().toImage();
+  EXPECT_LE(Difference(shot, QRect(100, 0, 800, 450), lastPicture), 2);
   EXPECT_EQ(shot.pixelColor(50, 225), QColor(Qt::black));
   EXPECT_EQ(shot.pixelColor(950, 225), QColor(Qt::black));
   window.SetPaintObserver(nullptr);

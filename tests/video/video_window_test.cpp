@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
+#include <utility>
 
 #include "support/widget_events.h"
 
@@ -17,6 +22,17 @@ QImage Filled(int width, int height, QColor colour) {
   QImage image(width, height, QImage::Format_RGB32);
   image.fill(colour);
   return image;
+}
+
+// A colour of the picture as painted: the scaling's filter weights leave it up to two levels darker.
+::testing::AssertionResult Near(QColor actual, QColor expected) {
+  for (const auto& [got, want] : {std::pair{actual.red(), expected.red()},
+                                  {actual.green(), expected.green()},
+                                  {actual.blue(), expected.blue()}})
+    if (std::abs(got - want) > 2)
+      return ::testing::AssertionFailure()
+             << "got " << actual.name().toStdString() << ", expected " << expected.name().toStdString();
+  return ::testing::AssertionSuccess();
 }
 
 QImage Shot(QWidget& widget) {
@@ -47,9 +63,9 @@ TEST(VideoWindow, PictureKeepsItsAspectOnBlackBars) {
 
     const QImage shot = Shot(window);
     const QRect& p = c.picture;
-    EXPECT_EQ(shot.pixelColor(p.center()), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(p.topLeft()), QColor(Qt::red));
-    EXPECT_EQ(shot.pixelColor(p.bottomRight()), QColor(Qt::red));
+    EXPECT_TRUE(Near(shot.pixelColor(p.center()), QColor(Qt::red)));
+    EXPECT_TRUE(Near(shot.pixelColor(p.topLeft()), QColor(Qt::red)));
+    EXPECT_TRUE(Near(shot.pixelColor(p.bottomRight()), QColor(Qt::red)));
     if (p.top() > 0) {
       EXPECT_EQ(shot.pixelColor(p.center().x(), p.top() - 1), QColor(Qt::black));
       EXPECT_EQ(shot.pixelColor(p.center().x(), p.bottom() + 1), QColor(Qt::black));
@@ -58,6 +74,68 @@ TEST(VideoWindow, PictureKeepsItsAspectOnBlackBars) {
       EXPECT_EQ(shot.pixelColor(p.left() - 1, p.center().y()), QColor(Qt::black));
       EXPECT_EQ(shot.pixelColor(p.right() + 1, p.center().y()), QColor(Qt::black));
     }
+  }
+}
+
+// The picture is scaled straight into the pixels painted on when they are an image (the window's
+// backing store, a render or grab) and by the painter otherwise: it lands in the same place either
+// way, inside a window at an offset, and leaves alone what another widget over it shows.
+TEST(VideoWindow, PictureLandsInPlaceWhateverItIsPaintedOn) {
+  QWidget top;
+  top.resize(300, 200);
+  auto* window = new TVideoWindow(&top);
+  window->setGeometry(20, 10, 200, 150);  // a 16:9 picture at (0, 19) 200 x 112 in it
+  auto* above = new QWidget(&top);
+  above->setGeometry(150, 100, 100, 80);
+  above->setAutoFillBackground(true);
+  above->setPalette(QPalette(Qt::green));
+  above->raise();
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  QImage picture = Filled(160, 90, Qt::red);
+  for (int y = 0; y < 90; ++y)
+    for (int x = 80; x < 160; ++x) picture.setPixel(x, y, qRgb(0, 0, 255));  // right half blue
+  window->Mailbox()->Post({picture, 0});
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->PaintedCount() == 1; }));
+
+  QImage rendered(top.size(), QImage::Format_RGB32);
+  top.render(&rendered);
+  QImage sharp(top.size() * 2, QImage::Format_RGB32);  // a screen of twice the pixels
+  sharp.setDevicePixelRatio(2);
+  top.render(&sharp);
+  // A painter's own clip is its to honour: the picture goes through it.
+  QImage clipped(top.size(), QImage::Format_RGB32);
+  {
+    QPainter painter(&clipped);
+    painter.setClipRect(clipped.rect());
+    top.render(&painter);
+  }
+  const struct {
+    const char* name;
+    QImage shot;
+    int scale;  // device pixels per pixel of the window
+  } shots[] = {
+      {"on screen", QGuiApplication::primaryScreen()->grabWindow(top.winId()).toImage(), 1},
+      {"rendered into an image", rendered, 1},
+      {"rendered at twice the pixels", sharp, 2},
+      {"grabbed into a pixmap", top.grab().toImage(), 1},
+      {"painted through a clipping painter", clipped, 1},
+  };
+  for (const auto& s : shots) {
+    SCOPED_TRACE(s.name);
+    ASSERT_EQ(s.shot.size(), top.size() * s.scale);
+    const auto at = [&](QPoint point) { return s.shot.pixelColor(point * s.scale); };
+    const QPoint origin(20, 10 + 19);  // the picture's top left in the top window
+    EXPECT_TRUE(Near(at(origin), QColor(Qt::red)));
+    EXPECT_TRUE(Near(at(origin + QPoint(40, 56)), QColor(Qt::red)));
+    EXPECT_TRUE(Near(at(origin + QPoint(140, 56)), QColor(Qt::blue)));
+    EXPECT_TRUE(Near(at(origin + QPoint(199, 0)), QColor(Qt::blue)));
+    EXPECT_TRUE(Near(at(origin + QPoint(0, 111)), QColor(Qt::red)));
+    EXPECT_EQ(at(origin + QPoint(50, -1)), QColor(Qt::black));
+    EXPECT_EQ(at(origin + QPoint(50, 112)), QColor(Qt::black));
+    EXPECT_EQ(at(origin + QPoint(-1, 50)), top.palette().color(QPalette::Window));
+    EXPECT_EQ(at({160, 110}), QColor(Qt::green)) << "the widget over the picture";
+    EXPECT_EQ(at({200, 130}), QColor(Qt::green)) << "the widget over the picture";
   }
 }
 
@@ -82,7 +160,7 @@ TEST(VideoWindow, ShowsOnlyTheNewestOfPicturesPostedBeforeItRuns) {
   window.Mailbox()->Post({Filled(16, 9, Qt::blue), 3});
   QCoreApplication::processEvents();
   EXPECT_EQ(painted, std::vector<int64_t>{3});
-  EXPECT_EQ(Shot(window).pixelColor(80, 45), QColor(Qt::blue));
+  EXPECT_TRUE(Near(Shot(window).pixelColor(80, 45), QColor(Qt::blue)));
 
   window.Mailbox()->Post({Filled(16, 9, Qt::green), 4});
   QCoreApplication::processEvents();
@@ -116,7 +194,7 @@ TEST(VideoWindow, PicturesDoneWithComeBackAsSparesOfTheirSize) {
   EXPECT_EQ(spare.constBits(), overtakenMemory);
   EXPECT_TRUE(mailbox->Spare({32, 18}).isNull()) << "only spares of the asked size";
   QCoreApplication::processEvents();
-  EXPECT_EQ(Shot(window).pixelColor(80, 45), QColor(Qt::white));
+  EXPECT_TRUE(Near(Shot(window).pixelColor(80, 45), QColor(Qt::white)));
 }
 
 TEST(VideoWindow, PostingAfterTheWindowIsGoneIsHarmless) {
@@ -142,13 +220,13 @@ TEST(VideoWindow, PanelIsPlacedAndScaledWithThePictureAndCutAtItsEdge) {
   QImage shot = Shot(window);
   EXPECT_EQ(shot.pixelColor(200 + 2, 37 + 113 + 2), QColor(Qt::white));
   EXPECT_EQ(shot.pixelColor(300 - 2, 37 + 169 - 2), QColor(Qt::white));
-  EXPECT_EQ(shot.pixelColor(300 + 2, 37 + 169 + 2), QColor(Qt::red));
-  EXPECT_EQ(shot.pixelColor(198, 148), QColor(Qt::red));
+  EXPECT_TRUE(Near(shot.pixelColor(300 + 2, 37 + 169 + 2), QColor(Qt::red)));
+  EXPECT_TRUE(Near(shot.pixelColor(198, 148), QColor(Qt::red)));
 
   // Half transparent: red and white mixed.
   window.SetOverlay(white, {0.5f, 0.5f, 0.75f, 0.75f}, 0.5f);
   const QColor mixed = Shot(window).pixelColor(250, 190);
-  EXPECT_EQ(mixed.red(), 255);
+  EXPECT_NEAR(mixed.red(), 255, 2);
   EXPECT_NEAR(mixed.green(), 128, 2);
 
   // Past the picture's bottom edge the panel is cut off: the bar stays black.
@@ -159,7 +237,7 @@ TEST(VideoWindow, PanelIsPlacedAndScaledWithThePictureAndCutAtItsEdge) {
 
   // A hidden panel: empty rectangle, no alpha.
   window.SetOverlay(white, OsdRect{}, 0);
-  EXPECT_EQ(Shot(window).pixelColor(250, 190), QColor(Qt::red));
+  EXPECT_TRUE(Near(Shot(window).pixelColor(250, 190), QColor(Qt::red)));
 }
 
 TEST(VideoWindow, PanelChangesRideOnTheNextPictureAndAreRepaintedAloneWithoutOne) {
