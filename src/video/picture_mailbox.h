@@ -13,7 +13,7 @@ namespace ornix {
 
 // A decoded picture ready to paint.
 struct VideoPicture {
-  QImage Image;           // RGB32, already at the size it is painted at when the window's area is known
+  QImage Image;           // RGB32 at the decoded size; the window scales it as it paints
   int64_t ArrivalNs = 0;  // steady clock: when the frame's last byte was read; 0 when unknown
 };
 
