@@ -15,6 +15,7 @@
 
 #include "link/flight_log_csv.h"
 #include "link/flight_log_file.h"
+#include "support/fixtures.h"
 
 namespace ornix {
 namespace {
@@ -86,13 +87,6 @@ TEST_F(FlightPlotFormTest, ALogThatCannotBeReadSaysWhy) {
   EXPECT_TRUE(form.findChild<FlightPlot*>("FlightPlot")->Samples().empty());
 }
 
-std::string ReadFile(const QString& path) {
-  std::ifstream in(path.toStdString(), std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Export CSV, the file chosen in the save dialog the button opens: the flight shown, a log
 // written by the program's own writer, in the rows it holds.
 TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
@@ -130,8 +124,8 @@ TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
 
   EXPECT_EQ(QFileInfo(suggested).fileName(), QFileInfo(logPath).completeBaseName() + ".csv")
       << suggested.toStdString();
-  const std::string exported = ReadFile(csv);
-  EXPECT_EQ(exported, FlightSamplesCsv(ReadFlightLog(ReadFile(logPath)).samples));
+  const std::string exported = testing::ReadFile(csv.toStdString());
+  EXPECT_EQ(exported, FlightSamplesCsv(ReadFlightLog(testing::ReadFile(logPath.toStdString())).samples));
   EXPECT_EQ(std::count(exported.begin(), exported.end(), '\n'), 6) << exported;
   EXPECT_NE(exported.find("\n400,0x0f8004f4,86,0.000,"), std::string::npos) << exported;
 }

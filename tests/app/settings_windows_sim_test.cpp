@@ -17,16 +17,10 @@
 
 #include "app/caption_button.h"
 #include "simulated_flight.h"
+#include "support/fixtures.h"
 
 namespace ornix {
 namespace {
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // A command line as the simulator traced it, with the microsecond its datagram arrived.
 struct TracedLine {
@@ -104,7 +98,7 @@ class SettingsWindowsSimTest : public testing::SimulatedFlightTest {
   }
   // The video log's lines after the last restart of the video.
   std::string VideoLogSinceLastStart() {
-    const std::string text = ReadFile(log);
+    const std::string text = testing::ReadFile(log);
     const size_t start = text.rfind("T5555v : request to start video source filter");
     return start == std::string::npos ? std::string() : text.substr(start);
   }
@@ -155,7 +149,7 @@ TEST_F(SettingsOkTest, SendsTheSettingsTheRereadShowsThemAndANewCodecIsDecoded) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return DecodedSinceLastStart(); }, 10000)) << VideoLogSinceLastStart();
 
   simulator->Stop();
-  const std::string traced = ReadFile(trace);
+  const std::string traced = testing::ReadFile(trace);
   EXPECT_NE(traced.find(R"("event":"encoder","codec":128)"), std::string::npos)
       << "the simulator streams MPEG-4";
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/fixtures.h"
+
 namespace ornix {
 namespace {
 
@@ -20,13 +22,6 @@ class CountingClock : public Clock {
   }
   mutable int reads = 0;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 class DebugLogTest : public ::testing::Test {
  protected:
@@ -52,7 +47,7 @@ TEST_F(DebugLogTest, WritesTimeStampedLinesOfEnabledChannelsOnly) {
   log(kLogUdp5556Out, "U5556o : timer event");
   EXPECT_EQ(clock.reads, 0) << "a disabled channel must not read the clock";
   log(kLogUdp5554In, "T5556o : attempt to create socket");
-  EXPECT_EQ(ReadFile(path), "14:03:07:045 T5556o : attempt to create socket\r\n");
+  EXPECT_EQ(testing::ReadFile(path), "14:03:07:045 T5556o : attempt to create socket\r\n");
 }
 
 TEST_F(DebugLogTest, UsesTheUserTimeSeparatorAndKeepsTheCommandCarriageReturn) {
@@ -60,7 +55,7 @@ TEST_F(DebugLogTest, UsesTheUserTimeSeparatorAndKeepsTheCommandCarriageReturn) {
   DebugLog log(clock, NumberFormat{'.', '.'});
   ASSERT_TRUE(log.Restart(path, kLogAllChannels));
   log(kLogUdp5556Out, "U5556o : CMD=AT*FTRIM=9\r");
-  EXPECT_EQ(ReadFile(path), "14.03.07.045 U5556o : CMD=AT*FTRIM=9\r\r\n");
+  EXPECT_EQ(testing::ReadFile(path), "14.03.07.045 U5556o : CMD=AT*FTRIM=9\r\r\n");
 }
 
 TEST_F(DebugLogTest, RestartEmptiesTheFileAndAFailureTurnsLoggingOff) {
@@ -70,7 +65,7 @@ TEST_F(DebugLogTest, RestartEmptiesTheFileAndAFailureTurnsLoggingOff) {
   log(kLogJoystick, "first");
   ASSERT_TRUE(log.Restart(path, kLogAllChannels));
   log(kLogJoystick, "second");
-  EXPECT_EQ(ReadFile(path), "14:03:07:045 second\r\n");
+  EXPECT_EQ(testing::ReadFile(path), "14:03:07:045 second\r\n");
 
   EXPECT_FALSE(log.Restart("/nonexistent-dir/x.log", kLogAllChannels));
   EXPECT_EQ(log.LogMask, 0);
@@ -85,14 +80,14 @@ TEST_F(DebugLogTest, ConfirmingTheRunningFileKeepsItsLinesAndAnotherFileStartsAn
   log(kLogJoystick, "first");
   ASSERT_TRUE(log.Confirm(path, kLogJoystick | kLogUdp5554In));
   log(kLogUdp5554In, "second");
-  EXPECT_EQ(ReadFile(path), "14:03:07:045 first\r\n14:03:07:045 second\r\n");
+  EXPECT_EQ(testing::ReadFile(path), "14:03:07:045 first\r\n14:03:07:045 second\r\n");
 
   const std::string other = path + ".other";
   ASSERT_TRUE(log.Confirm(other, kLogJoystick));
   log(kLogJoystick, "third");
-  EXPECT_EQ(ReadFile(other), "14:03:07:045 third\r\n");
+  EXPECT_EQ(testing::ReadFile(other), "14:03:07:045 third\r\n");
   ASSERT_TRUE(log.Confirm(path, kLogJoystick));
-  EXPECT_EQ(ReadFile(path), "") << "back to a file that is no longer open: created anew";
+  EXPECT_EQ(testing::ReadFile(path), "") << "back to a file that is no longer open: created anew";
   std::filesystem::remove(other);
 }
 

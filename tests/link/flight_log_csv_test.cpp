@@ -14,6 +14,7 @@
 #include "link/flight_log_file.h"
 #include "support/comma_locale.h"
 #include "support/fake_clock.h"
+#include "support/fixtures.h"
 
 namespace ornix {
 namespace {
@@ -46,13 +47,6 @@ NavdataState Decoded(const Telemetry& t) {
   return state;
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(FlightLogCsvTest, ALogWrittenByTheProgramExportsToTheRowsItHolds) {
   const struct {
     Telemetry telemetry;
@@ -76,7 +70,7 @@ TEST(FlightLogCsvTest, ALogWrittenByTheProgramExportsToTheRowsItHolds) {
       writer.Command(c.telemetry.now, "AT*PCMD_MAG=5,0,0,0,0,0,0,0\r");
     }
     writer.Recording(1300, 100, "/videos/a.mkv");
-    log = ReadFile(writer.Path());
+    log = testing::ReadFile(writer.Path());
   }
   std::filesystem::remove_all(folder);
 

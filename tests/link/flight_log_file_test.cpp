@@ -14,13 +14,6 @@
 namespace ornix {
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 NavdataState Decoded(const std::string& datagram) {
   NavdataState state;
   state.navState = 0x0f8004f5;
@@ -78,7 +71,7 @@ TEST(FlightLogFile, StartsWhenTheDroneAnswersAndLogsTelemetryAndCommandsFromThen
     log.Recording(2400, 5000, "/videos/c.mkv");   // said to be older than the log: from its start
     ASSERT_NE(log.Path(), "");
     EXPECT_EQ(log.Path(), (folder / "flight-20261213-090507.log").string());
-    const std::string text = ReadFile(log.Path());  // current after every line
+    const std::string text = testing::ReadFile(log.Path());  // current after every line
     EXPECT_EQ(text.rfind(std::string(kFlightLogHeader) + "\n0 NAV state=0f8004f5 bat=76 alt=534 ", 0), 0u)
         << text;
     EXPECT_NE(text.find("\n50 CMD AT*CONFIG_IDS=7,\"a\",\"b\",\"c\" AT*CTRL=8,5,0\n"), std::string::npos)
@@ -105,7 +98,8 @@ TEST(FlightLogFile, FlightsBegunInTheSameSecondKeepTheirOwnLogs) {
     EXPECT_EQ(std::filesystem::path(second.Path()).filename(), "flight-20261213-235959_2.log");
     EXPECT_EQ(std::filesystem::path(third.Path()).filename(), "flight-20261213-235959_3.log");
     for (FlightLogFile* log : {&first, &second, &third})
-      EXPECT_EQ(ReadFile(log->Path()), std::string(kFlightLogHeader) + "\n5 CMD AT*REF=1,290718208\n");
+      EXPECT_EQ(testing::ReadFile(log->Path()),
+                std::string(kFlightLogHeader) + "\n5 CMD AT*REF=1,290718208\n");
   }
   std::filesystem::remove_all(folder);
 }

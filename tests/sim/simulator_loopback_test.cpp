@@ -18,6 +18,7 @@
 #include "sim/captured_stream.h"
 #include "sim/pave_header.h"
 #include "sim/simulator.h"
+#include "support/fixtures.h"
 #include "support/loopback.h"
 
 namespace ornix::sim {
@@ -145,13 +146,6 @@ bool IsDemo(const std::string& d) {
   return d.size() >= 164 && (U32(d, 4) & kDemoBit) && U32(d, 16) == (148u << 16);
 }
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST(SimulatorLoopback, SessionFromWakeUpToFlight) {
   const std::string trace = ::testing::TempDir() + "sim-loopback-trace.jsonl";
   SimOptions options;
@@ -198,7 +192,7 @@ TEST(SimulatorLoopback, SessionFromWakeUpToFlight) {
   EXPECT_TRUE(station.TelemetryWhere([](const std::string& d) { return !(U32(d, 4) & kFlyingBit); }));
 
   simulator.Stop();
-  const std::string text = ReadFile(trace);
+  const std::string text = testing::ReadFile(trace);
   EXPECT_NE(text.find("\"event\":\"wake-up\",\"from\":\"127.0.5.11:"), std::string::npos) << text;
   EXPECT_NE(text.find("\"line\":\"AT*REF=3,290717696\",\"seq\":3,\"accepted\":false"), std::string::npos);
   EXPECT_NE(text.find("\"port\":5559,\"event\":\"dump\",\"bytes\":"), std::string::npos);

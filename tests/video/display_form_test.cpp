@@ -16,6 +16,7 @@
 #include <map>
 #include <sstream>
 
+#include "support/fixtures.h"
 #include "support/widget_events.h"
 #include "video/osd_painter.h"
 #include "video/video_window.h"
@@ -44,13 +45,6 @@ class FakeRenderer final : public PictureAdjuster {
                                                          {PictureAdjustment::Saturation, {0, 2, 1}}};
   std::vector<std::pair<PictureAdjustment, float>> sets;
 };
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -254,7 +248,8 @@ TEST_F(DisplayFormTest, OkSavesTheFiveSettingsAndClosesAndTheyLoadBack) {
     form->SCButton2->click();
     EXPECT_FALSE(form->isVisible());
   }
-  EXPECT_EQ(ReadFile(path), "Show=1\r\nFontSize=24\r\nTransparency=80\r\nXOffset=3\r\nYOffset=97\r\n");
+  EXPECT_EQ(testing::ReadFile(path),
+            "Show=1\r\nFontSize=24\r\nTransparency=80\r\nXOffset=3\r\nYOffset=97\r\n");
   auto reloaded = MakeForm();
   EXPECT_TRUE(reloaded->ChShowInd->isChecked());
   EXPECT_TRUE(panel.Visible());
