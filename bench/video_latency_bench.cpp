@@ -107,13 +107,13 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
   double cpuAtFirstPaint = 0, cpuAtLastPaint = 0;
   std::atomic<int> snapshotsInFlight{0};  // requested and not yet saved
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t paintedNs) {
-    if (picture.ArrivalNs) {
-      const double latencyMs = static_cast<double>(paintedNs - picture.ArrivalNs) / 1e6;
+    if (picture.arrivalNs) {
+      const double latencyMs = static_cast<double>(paintedNs - picture.arrivalNs) / 1e6;
       result.latenciesMs.push_back(latencyMs);
       if (snapshotsInFlight > 0) result.whileSnapshotMs.push_back(latencyMs);
     }
-    result.pictureSize = picture.Image.size();
-    result.paintedSize = PictureRect(window.size(), picture.Image.size()).size();
+    result.pictureSize = picture.image.size();
+    result.paintedSize = PictureRect(window.size(), picture.image.size()).size();
     cpuAtLastPaint = SelfCpuSeconds();
     if (cpuAtFirstPaint == 0) cpuAtFirstPaint = cpuAtLastPaint;
   });
@@ -129,7 +129,7 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
     graph.BStartVideo(std::string(kHost) + ":" + std::to_string(kPort), WindowThreadDispatcher(),
                       [&](SocketEvent code) {
                         const VideoSocketResult outcome = graph.WMVideoSocket(code);
-                        if (!outcome.Error.empty()) std::fprintf(stderr, "%s\n", outcome.Error.c_str());
+                        if (!outcome.error.empty()) std::fprintf(stderr, "%s\n", outcome.error.c_str());
                         // The server closes after the last frame: let the pipeline drain, then stop.
                         if (code == SOCK_DISCONNECTED) QTimer::singleShot(300, &loop, &QEventLoop::quit);
                       });
@@ -142,7 +142,7 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
       if (snapshotsInFlight > 0) return;
       ++snapshotsInFlight;
       graph.RequestSnapshot({QDir::temp().filePath("ornix-bench-snapshot.png"), [&](const SnapshotResult& r) {
-                               if (r.Saved) ++saved;
+                               if (r.saved) ++saved;
                                --snapshotsInFlight;
                              }});
     });
@@ -152,9 +152,9 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
     QThreadPool::globalInstance()->waitForDone();
     result.snapshotsSaved += saved;
     const VideoStats stats = graph.Stats();
-    result.delivered += stats.Delivered;
-    result.decoded += stats.Decoded;
-    result.painted += stats.Shown;
+    result.delivered += stats.delivered;
+    result.decoded += stats.decoded;
+    result.painted += stats.shown;
     for (const auto& [name, seconds] : ThreadCpuSeconds()) {
       const auto before = threadsBefore.find(name);
       const double used = seconds - (before == threadsBefore.end() ? 0 : before->second);

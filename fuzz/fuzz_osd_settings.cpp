@@ -14,28 +14,28 @@ using ornix::fuzz::Check;
 namespace {
 
 void Apply(const ornix::OsdSettingLine& line, ornix::OsdSettings& settings) {
-  switch (line.Key) {
+  switch (line.key) {
     case ornix::OsdKey::Show:
-      settings.Show = line.Show;
+      settings.show = line.show;
       break;
     case ornix::OsdKey::FontSize:
-      settings.FontSize = std::clamp(line.Value, ornix::kOsdFontSizeMin, ornix::kOsdFontSizeMax);
+      settings.fontSize = std::clamp(line.value, ornix::kOsdFontSizeMin, ornix::kOsdFontSizeMax);
       break;
     case ornix::OsdKey::Transparency:
-      settings.Transparency = std::clamp(line.Value, ornix::kOsdTransparencyMin, ornix::kOsdTransparencyMax);
+      settings.transparency = std::clamp(line.value, ornix::kOsdTransparencyMin, ornix::kOsdTransparencyMax);
       break;
     case ornix::OsdKey::XOffset:
-      settings.XOffset = std::clamp(line.Value, ornix::kOsdOffsetMin, ornix::kOsdOffsetMax);
+      settings.xOffset = std::clamp(line.value, ornix::kOsdOffsetMin, ornix::kOsdOffsetMax);
       break;
     case ornix::OsdKey::YOffset:
-      settings.YOffset = std::clamp(line.Value, ornix::kOsdOffsetMin, ornix::kOsdOffsetMax);
+      settings.yOffset = std::clamp(line.value, ornix::kOsdOffsetMin, ornix::kOsdOffsetMax);
       break;
   }
 }
 
 bool operator==(const ornix::OsdSettings& a, const ornix::OsdSettings& b) {
-  return a.Show == b.Show && a.FontSize == b.FontSize && a.Transparency == b.Transparency &&
-         a.XOffset == b.XOffset && a.YOffset == b.YOffset;
+  return a.show == b.show && a.fontSize == b.fontSize && a.transparency == b.transparency &&
+         a.xOffset == b.xOffset && a.yOffset == b.yOffset;
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ uint64_t Hash(const uint8_t* bytes, size_t n) {
 
 ornix::FrameAssembler::FrameCallback Recorder(Run& run, ornix::FrameGate& gate) {
   return [&run, &gate](const ornix::Frame& frame) {
-    const ornix::FrameHeader& h = frame.Header;
-    Check(frame.Length == h.PayloadSize);
-    Check(frame.Length > 0 && frame.Length <= ornix::FrameAssembler::kMaxPayloadSize);
-    Check(h.HeaderSize >= ornix::FrameHeader::kMinSize && h.HeaderSize <= ornix::FrameHeader::kMaxSize);
-    run.Frames.push_back({h.FrameNumber, h.PayloadSize, Hash(frame.Payload, frame.Length)});
-    run.FramedBytes += h.HeaderSize + frame.Length;
+    const ornix::FrameHeader& h = frame.header;
+    Check(frame.length == h.payloadSize);
+    Check(frame.length > 0 && frame.length <= ornix::FrameAssembler::kMaxPayloadSize);
+    Check(h.headerSize >= ornix::FrameHeader::kMinSize && h.headerSize <= ornix::FrameHeader::kMaxSize);
+    run.Frames.push_back({h.frameNumber, h.payloadSize, Hash(frame.payload, frame.length)});
+    run.FramedBytes += h.headerSize + frame.length;
     gate.Admit(h);
   };
 }
@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(cutAssembler.GarbageBytes() == wholeAssembler.GarbageBytes());
   Check(cutAssembler.PendingBytes() == wholeAssembler.PendingBytes());
   const ornix::VideoReceptionCounts counts = cutGate.Counts();
-  Check(counts.Received == cut.Frames.size() &&
-        counts.Delivered + counts.GapDropped + counts.BadSize == counts.Received);
-  Check(counts.Delivered == wholeGate.Counts().Delivered);
+  Check(counts.received == cut.Frames.size() &&
+        counts.delivered + counts.gapDropped + counts.badSize == counts.received);
+  Check(counts.delivered == wholeGate.Counts().delivered);
 
   cutAssembler.DiscardPartial();
   Check(cutAssembler.PendingBytes() == 0);

@@ -469,8 +469,8 @@ void TMainForm::EnableConfigMenus() {
 
 void TMainForm::WMVideoSocket(SocketEvent code) {
   const VideoSocketResult result = video_->WMVideoSocket(code);
-  if (!result.Error.empty()) ShowError("Error", QString::fromStdString(result.Error));
-  if (!result.GraphStarted) return;
+  if (!result.error.empty()) ShowError("Error", QString::fromStdString(result.error));
+  if (!result.graphStarted) return;
   DisplayForm->InitPictureControls();
   Media_->VideoStarted();
   Video1->setEnabled(true);

@@ -190,11 +190,11 @@ void MediaControls::TakeSnapshot() {
 }
 
 void MediaControls::SnapshotFinished(const SnapshotResult& result) {
-  if (!result.Saved) {
-    reportError_(result.Error);
+  if (!result.saved) {
+    reportError_(result.error);
     return;
   }
-  log_(kLogTcp5555Video, "T5555v : snapshot saved to " + result.Path.toStdString());
+  log_(kLogTcp5555Video, "T5555v : snapshot saved to " + result.path.toStdString());
   status_.SnapshotSaved();
 }
 

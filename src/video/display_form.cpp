@@ -71,9 +71,9 @@ TDisplayForm::TDisplayForm(PictureAdjuster& renderer, OsdPainter& panel, std::st
   EFontSize->setObjectName("EFontSize");
   // A height beyond this would only make an oversized panel bitmap.
   EFontSize->setRange(kOsdFontSizeMin, kOsdFontSizeMax);
-  EFontSize->setValue(OsdSettings().FontSize);
+  EFontSize->setValue(OsdSettings().fontSize);
   OnScrTransparency = MakeTrackbar(SCGroupBox1, "OnScrTransparency", kOsdTransparencyMin, kOsdTransparencyMax,
-                                   OsdSettings().Transparency, 5);
+                                   OsdSettings().transparency, 5);
   OnScrXOffset = MakeTrackbar(SCGroupBox1, "OnScrXOffset", kOsdOffsetMin, kOsdOffsetMax, 0, 10);
   OnScrYOffset = MakeTrackbar(SCGroupBox1, "OnScrYOffset", kOsdOffsetMin, kOsdOffsetMax, 0, 10);
   auto* showRow = new QHBoxLayout;
@@ -146,11 +146,11 @@ void TDisplayForm::InitPictureControls() {
   for (PictureAdjustment adjustment : kPictureOrder) {
     QSlider* trackbar = PictureTrackbar(adjustment);
     const TrackbarSetup setup = SetUpTrackbar(renderer_.GetRange(adjustment));
-    trackbar->setRange(setup.Minimum, setup.Maximum);
+    trackbar->setRange(setup.minimum, setup.maximum);
     // Setting the position runs the change handler, so the renderer receives its own default.
-    trackbar->setValue(setup.Position);
-    trackbar->setTickInterval(setup.Frequency);
-    trackbar->setEnabled(setup.Enabled);
+    trackbar->setValue(setup.position);
+    trackbar->setTickInterval(setup.frequency);
+    trackbar->setEnabled(setup.enabled);
   }
 }
 
@@ -160,11 +160,11 @@ void TDisplayForm::PictureTrackbarChange(PictureAdjustment adjustment, int posit
 
 OsdSettings TDisplayForm::CurrentSettings() const {
   OsdSettings settings;
-  settings.Show = ChShowInd->isChecked();
-  settings.FontSize = EFontSize->value();
-  settings.Transparency = OnScrTransparency->value();
-  settings.XOffset = OnScrXOffset->value();
-  settings.YOffset = OnScrYOffset->value();
+  settings.show = ChShowInd->isChecked();
+  settings.fontSize = EFontSize->value();
+  settings.transparency = OnScrTransparency->value();
+  settings.xOffset = OnScrXOffset->value();
+  settings.yOffset = OnScrYOffset->value();
   return settings;
 }
 
@@ -178,21 +178,21 @@ bool TDisplayForm::LoadOsdSettings(const std::string& path) {
   bool show = ChShowInd->isChecked();
   const std::optional<std::string> error =
       ReadOsdSettingsText(std::string_view(text.constData(), text.size()), [&](const OsdSettingLine& line) {
-        switch (line.Key) {
+        switch (line.key) {
           case OsdKey::Show:
-            show = line.Show;
+            show = line.show;
             break;
           case OsdKey::FontSize:
-            EFontSize->setValue(line.Value);  // the spin edit clamps to its range
+            EFontSize->setValue(line.value);  // the spin edit clamps to its range
             break;
           case OsdKey::Transparency:
-            OnScrTransparency->setValue(line.Value);  // as does each trackbar
+            OnScrTransparency->setValue(line.value);  // as does each trackbar
             break;
           case OsdKey::XOffset:
-            OnScrXOffset->setValue(line.Value);
+            OnScrXOffset->setValue(line.value);
             break;
           case OsdKey::YOffset:
-            OnScrYOffset->setValue(line.Value);
+            OnScrYOffset->setValue(line.value);
             break;
         }
       });

@@ -30,10 +30,10 @@ std::optional<SubtitleEntry> SubtitleTimeline::Shown(int64_t arrivalNs, std::str
 std::optional<SubtitleEntry> SubtitleTimeline::Frame(int64_t startNs, int64_t frameNs) {
   if (!startNs_) {
     startNs_ = startNs;
-    if (open_) open_->TimeNs -= startNs;
+    if (open_) open_->timeNs -= startNs;
   }
   std::optional<SubtitleEntry> ended;
-  if (open_ && frameNs >= open_->TimeNs + kMaxShownNs) ended = Close(open_->TimeNs + kMaxShownNs);
+  if (open_ && frameNs >= open_->timeNs + kMaxShownNs) ended = Close(open_->timeNs + kMaxShownNs);
   lastFrameNs_ = frameNs;
   return ended;
 }
@@ -48,10 +48,10 @@ std::optional<SubtitleEntry> SubtitleTimeline::Close(int64_t endNs) {
   SubtitleEntry entry = std::move(*open_);
   open_.reset();
   // Figures shown before the first frame play from it.
-  const int64_t start = std::max<int64_t>(entry.TimeNs, 0);
-  const int64_t end = std::min(endNs, entry.TimeNs + kMaxShownNs);
+  const int64_t start = std::max<int64_t>(entry.timeNs, 0);
+  const int64_t end = std::min(endNs, entry.timeNs + kMaxShownNs);
   if (end <= start) return std::nullopt;
-  return SubtitleEntry{start, end - start, std::move(entry.Text)};
+  return SubtitleEntry{start, end - start, std::move(entry.text)};
 }
 
 }  // namespace ornix

@@ -16,9 +16,9 @@ std::string FlightSubtitleText(int heading, int altitude, int vx, int vy, int ba
                                std::optional<uint32_t> flightTimeMs, bool lowBattery);
 
 struct SubtitleEntry {
-  int64_t TimeNs = 0;  // on the recording's timeline
-  int64_t DurationNs = 0;
-  std::string Text;
+  int64_t timeNs = 0;  // on the recording's timeline
+  int64_t durationNs = 0;
+  std::string text;
   bool operator==(const SubtitleEntry&) const = default;
 };
 
@@ -48,7 +48,7 @@ class SubtitleTimeline {
 
   std::optional<int64_t> startNs_;
   std::optional<int64_t> lastArrivalNs_;  // of the last figures taken
-  // The figures on screen: TimeNs is since when on the timeline (the arrival time until the first
+  // The figures on screen: timeNs is since when on the timeline (the arrival time until the first
   // frame), no duration yet.
   std::optional<SubtitleEntry> open_;
   int64_t lastFrameNs_ = 0;

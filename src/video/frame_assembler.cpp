@@ -31,15 +31,15 @@ const uint8_t* FindSignature(const uint8_t* from, size_t n) {
 
 FrameHeader FrameHeader::Parse(const uint8_t* bytes) {
   FrameHeader h;
-  h.Version = bytes[4];
-  h.Codec = bytes[5];
-  h.HeaderSize = ReadU16(bytes + 6);
-  h.PayloadSize = ReadU32(bytes + 8);
-  h.Width = ReadU16(bytes + 16);
-  h.Height = ReadU16(bytes + 18);
-  h.FrameNumber = ReadU32(bytes + 20);
-  h.TimestampMs = ReadU32(bytes + 24);
-  h.FrameType = bytes[30];
+  h.version = bytes[4];
+  h.codec = bytes[5];
+  h.headerSize = ReadU16(bytes + 6);
+  h.payloadSize = ReadU32(bytes + 8);
+  h.width = ReadU16(bytes + 16);
+  h.height = ReadU16(bytes + 18);
+  h.frameNumber = ReadU32(bytes + 20);
+  h.timestampMs = ReadU32(bytes + 24);
+  h.frameType = bytes[30];
   return h;
 }
 
@@ -85,8 +85,8 @@ void FrameAssembler::Parse(int64_t arrivalNs, const FrameCallback& onFrame) {
       inFrame_ = true;
       scanned_ = 0;
     }
-    const size_t payloadStart = begin_ + header_.HeaderSize;
-    const size_t frameEnd = payloadStart + header_.PayloadSize;
+    const size_t payloadStart = begin_ + header_.headerSize;
+    const size_t frameEnd = payloadStart + header_.payloadSize;
     size_t found = 0;
     if (FindHeaderInPayload(frameEnd, found)) {
       inFrame_ = false;
@@ -95,7 +95,7 @@ void FrameAssembler::Parse(int64_t arrivalNs, const FrameCallback& onFrame) {
     }
     if (end_ < frameEnd) return;
     inFrame_ = false;
-    onFrame(Frame{header_, buffer_.get() + payloadStart, header_.PayloadSize, arrivalNs});
+    onFrame(Frame{header_, buffer_.get() + payloadStart, header_.payloadSize, arrivalNs});
     begin_ = frameEnd;
   }
 }
@@ -118,7 +118,7 @@ bool FrameAssembler::SeekSignature() {
 // looked at, so each byte is searched once however the stream is cut.
 bool FrameAssembler::FindHeaderInPayload(size_t frameEnd, size_t& found) {
   const uint8_t* b = buffer_.get();
-  const size_t payloadStart = begin_ + header_.HeaderSize;
+  const size_t payloadStart = begin_ + header_.headerSize;
   const size_t limit = std::min(end_, frameEnd);
   size_t pos = payloadStart + scanned_;
   while (pos + sizeof kSignature <= limit) {

@@ -17,26 +17,26 @@ struct FrameHeader {
   static constexpr uint8_t kCodecMpeg4 = 3;
   static constexpr uint8_t kTypePredicted = 3;
 
-  uint8_t Version = 0;       // offset 4
-  uint8_t Codec = 0;         // offset 5: 3 MPEG-4 part 2, anything else H.264
-  uint16_t HeaderSize = 0;   // offset 6: bytes from the signature to the first payload byte
-  uint32_t PayloadSize = 0;  // offset 8
-  uint16_t Width = 0;        // offset 16: shown picture width
-  uint16_t Height = 0;       // offset 18
-  uint32_t FrameNumber = 0;  // offset 20
-  uint32_t TimestampMs = 0;  // offset 24: the drone's clock
-  uint8_t FrameType = 0;     // offset 30: 3 = predicted from the previous frame
+  uint8_t version = 0;       // offset 4
+  uint8_t codec = 0;         // offset 5: 3 MPEG-4 part 2, anything else H.264
+  uint16_t headerSize = 0;   // offset 6: bytes from the signature to the first payload byte
+  uint32_t payloadSize = 0;  // offset 8
+  uint16_t width = 0;        // offset 16: shown picture width
+  uint16_t height = 0;       // offset 18
+  uint32_t frameNumber = 0;  // offset 20
+  uint32_t timestampMs = 0;  // offset 24: the drone's clock
+  uint8_t frameType = 0;     // offset 30: 3 = predicted from the previous frame
 
   // Reads the fields from at least kMinSize bytes that begin with the signature.
   static FrameHeader Parse(const uint8_t* bytes);
 };
 
-// One complete frame. `Payload` is valid only during the callback that receives it.
+// One complete frame. `payload` is valid only during the callback that receives it.
 struct Frame {
-  FrameHeader Header;
-  const uint8_t* Payload = nullptr;
-  size_t Length = 0;      // == Header.PayloadSize
-  int64_t ArrivalNs = 0;  // the caller's time of the read that brought the frame's last byte
+  FrameHeader header;
+  const uint8_t* payload = nullptr;
+  size_t length = 0;      // == header.payloadSize
+  int64_t arrivalNs = 0;  // the caller's time of the read that brought the frame's last byte
 };
 
 // Framing rules, all decided from the bytes of the stream alone, never from where reads fall:

@@ -13,26 +13,26 @@ namespace ornix {
 
 // A picture size as a frame header declares it.
 struct PictureSize {
-  uint16_t Width = 0;
-  uint16_t Height = 0;
+  uint16_t width = 0;
+  uint16_t height = 0;
 };
 
 // Counts since the source started.
 struct VideoReceptionCounts {
-  uint64_t Received = 0;      // complete frames
-  uint64_t Delivered = 0;     // frames passed on
-  uint64_t GapDropped = 0;    // predicted frames dropped because their predecessor was not passed on
-  uint64_t GarbageBytes = 0;  // bytes that ended up in no complete frame
-  uint64_t BadSize = 0;       // frames skipped for a picture size no drone sends (a damaged header)
-  PictureSize LastBadSize;    // as the last of them declared it
+  uint64_t received = 0;      // complete frames
+  uint64_t delivered = 0;     // frames passed on
+  uint64_t gapDropped = 0;    // predicted frames dropped because their predecessor was not passed on
+  uint64_t garbageBytes = 0;  // bytes that ended up in no complete frame
+  uint64_t badSize = 0;       // frames skipped for a picture size no drone sends (a damaged header)
+  PictureSize lastBadSize;    // as the last of them declared it
 };
 
 // Used by the reception thread; Format, LastFrameNumber and Counts may be read from any thread.
 class FrameGate {
  public:
   struct Decision {
-    bool FormatLearnt = false;  // this was the source's first complete frame
-    bool Deliver = false;
+    bool formatLearnt = false;  // this was the source's first complete frame
+    bool deliver = false;
   };
 
   // The largest picture side a drone sends, with room to spare; no decoder here takes more.

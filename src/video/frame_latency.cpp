@@ -33,12 +33,12 @@ double FrameLatency::MedianMs(int64_t nowNs) {
   Forget(nowNs);
   std::vector<double> latencies;
   latencies.reserve(samples_.size());
-  for (const Sample& sample : samples_) latencies.push_back(sample.LatencyMs);
+  for (const Sample& sample : samples_) latencies.push_back(sample.latencyMs);
   return Percentile(std::move(latencies), 50);
 }
 
 void FrameLatency::Forget(int64_t nowNs) {
-  while (!samples_.empty() && nowNs - samples_.front().PaintedNs > kWindowNs) samples_.pop_front();
+  while (!samples_.empty() && nowNs - samples_.front().paintedNs > kWindowNs) samples_.pop_front();
 }
 
 }  // namespace ornix

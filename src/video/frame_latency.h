@@ -23,8 +23,8 @@ class FrameLatency {
  private:
   void Forget(int64_t nowNs);
   struct Sample {
-    int64_t PaintedNs;
-    double LatencyMs;
+    int64_t paintedNs;
+    double latencyMs;
   };
   std::deque<Sample> samples_;
 };

@@ -17,8 +17,8 @@ namespace ornix {
 
 // What the window does after a video socket event.
 struct VideoSocketResult {
-  bool GraphStarted = false;  // the pipeline runs now: set up the picture controls, enable the menus
-  std::string Error;          // a pipeline call failed: show this text
+  bool graphStarted = false;  // the pipeline runs now: set up the picture controls, enable the menus
+  std::string error;          // a pipeline call failed: show this text
 };
 
 // The recording and the snapshots.

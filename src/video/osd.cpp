@@ -60,30 +60,30 @@ OsdLines FormatOsdLines(int heading, int altitude, int vx, int vy, int battery, 
                         uint32_t elapsedMs, std::string_view alert) {
   OsdLines lines;
   // Ends in blanks, as the line the panel is measured with does.
-  lines.First = OsdFiguresText(heading, altitude, vx, vy) + "   ";
-  lines.Second = OsdBatteryText(battery) + Printf(" | WiFi %4.3d", wifi);
-  if (!alert.empty()) lines.Second.append("  ").append(alert);
-  if (controlEnabled) lines.Third = OsdFlightTimeText(elapsedMs);
+  lines.first = OsdFiguresText(heading, altitude, vx, vy) + "   ";
+  lines.second = OsdBatteryText(battery) + Printf(" | WiFi %4.3d", wifi);
+  if (!alert.empty()) lines.second.append("  ").append(alert);
+  if (controlEnabled) lines.third = OsdFlightTimeText(elapsedMs);
   return lines;
 }
 
 OsdLayout LayOutOsd(int lineHeight, int textWidth) {
   OsdLayout layout;
-  layout.LineHeight = lineHeight;
-  layout.TextWidth = textWidth;
-  layout.WidthNorm = static_cast<float>(textWidth + 10) / kOsdLayoutWidth;
-  layout.HeightNorm = static_cast<float>(3 * lineHeight) / kOsdLayoutHeight;
-  layout.BitmapWidth = static_cast<int>(std::nearbyint(layout.WidthNorm * kOsdLayoutWidth));
-  layout.BitmapHeight = static_cast<int>(std::nearbyint(layout.HeightNorm * kOsdLayoutHeight));
+  layout.lineHeight = lineHeight;
+  layout.textWidth = textWidth;
+  layout.widthNorm = static_cast<float>(textWidth + 10) / kOsdLayoutWidth;
+  layout.heightNorm = static_cast<float>(3 * lineHeight) / kOsdLayoutHeight;
+  layout.bitmapWidth = static_cast<int>(std::nearbyint(layout.widthNorm * kOsdLayoutWidth));
+  layout.bitmapHeight = static_cast<int>(std::nearbyint(layout.heightNorm * kOsdLayoutHeight));
   return layout;
 }
 
 OsdRect OsdDestination(const OsdLayout& layout, int xOffsetPercent, int yOffsetPercent) {
   OsdRect rect;
-  rect.Left = xOffsetPercent / 100.0f;
-  rect.Top = yOffsetPercent / 100.0f;
-  rect.Right = rect.Left + layout.WidthNorm;
-  rect.Bottom = rect.Top + layout.HeightNorm;
+  rect.left = xOffsetPercent / 100.0f;
+  rect.top = yOffsetPercent / 100.0f;
+  rect.right = rect.left + layout.widthNorm;
+  rect.bottom = rect.top + layout.heightNorm;
   return rect;
 }
 
@@ -98,11 +98,11 @@ std::optional<std::string> ReadOsdSettingsText(std::string_view text,
       const std::string_view value = Trim(line.substr(key.Prefix.size()));
       OsdSettingLine setting{key.Key};
       if (key.Key == OsdKey::Show) {
-        setting.Show = value == "1";
+        setting.show = value == "1";
       } else {
         const std::optional<int> number = ParseDecimal(value);
         if (!number) return "'" + std::string(value) + "' is not a valid integer value";
-        setting.Value = *number;
+        setting.value = *number;
       }
       apply(setting);
       break;
@@ -112,11 +112,11 @@ std::optional<std::string> ReadOsdSettingsText(std::string_view text,
 }
 
 std::string WriteOsdSettingsText(const OsdSettings& settings) {
-  return "Show=" + std::to_string(settings.Show ? 1 : 0) + "\r\n" +
-         "FontSize=" + std::to_string(settings.FontSize) + "\r\n" +
-         "Transparency=" + std::to_string(settings.Transparency) + "\r\n" +
-         "XOffset=" + std::to_string(settings.XOffset) + "\r\n" +
-         "YOffset=" + std::to_string(settings.YOffset) + "\r\n";
+  return "Show=" + std::to_string(settings.show ? 1 : 0) + "\r\n" +
+         "FontSize=" + std::to_string(settings.fontSize) + "\r\n" +
+         "Transparency=" + std::to_string(settings.transparency) + "\r\n" +
+         "XOffset=" + std::to_string(settings.xOffset) + "\r\n" +
+         "YOffset=" + std::to_string(settings.yOffset) + "\r\n";
 }
 
 }  // namespace ornix

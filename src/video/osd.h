@@ -21,9 +21,9 @@ inline constexpr int kOsdLayoutHeight = 720;
 inline constexpr std::string_view kOsdLowBattery = "LOW BATTERY";
 
 struct OsdLines {
-  std::string First;   // heading, altitude and the two speeds
-  std::string Second;  // battery and Wi-Fi quality, then the alert if any
-  std::string Third;   // flight time while control is on, empty otherwise
+  std::string first;   // heading, altitude and the two speeds
+  std::string second;  // battery and Wi-Fi quality, then the alert if any
+  std::string third;   // flight time while control is on, empty otherwise
   bool operator==(const OsdLines&) const = default;
 };
 
@@ -41,29 +41,29 @@ OsdLines FormatOsdLines(int heading, int altitude, int vx, int vy, int battery, 
 
 // Panel size from the measured sample line, as fractions of the layout picture.
 struct OsdLayout {
-  int LineHeight = 0;
-  int TextWidth = 0;
-  float WidthNorm = 0;   // (text width + 10) / 1280
-  float HeightNorm = 0;  // 3 line heights / 720
-  int BitmapWidth = 0;   // the panel's own pixels: WidthNorm x 1280, rounded
-  int BitmapHeight = 0;  // HeightNorm x 720, rounded
+  int lineHeight = 0;
+  int textWidth = 0;
+  float widthNorm = 0;   // (text width + 10) / 1280
+  float heightNorm = 0;  // 3 line heights / 720
+  int bitmapWidth = 0;   // the panel's own pixels: widthNorm x 1280, rounded
+  int bitmapHeight = 0;  // heightNorm x 720, rounded
 };
 OsdLayout LayOutOsd(int lineHeight, int textWidth);
 
 // Where the panel goes, as fractions of the picture (left, top, right, bottom).
 struct OsdRect {
-  float Left = 0, Top = 0, Right = 0, Bottom = 0;
+  float left = 0, top = 0, right = 0, bottom = 0;
   bool operator==(const OsdRect&) const = default;
 };
 OsdRect OsdDestination(const OsdLayout& layout, int xOffsetPercent, int yOffsetPercent);
 
 // The panel's persistent settings ("onscreendisp.ini").
 struct OsdSettings {
-  bool Show = false;
-  int FontSize = 30;
-  int Transparency = 50;
-  int XOffset = 0;
-  int YOffset = 0;
+  bool show = false;
+  int fontSize = 30;
+  int transparency = 50;
+  int xOffset = 0;
+  int yOffset = 0;
 };
 
 // Ranges of the window's controls; a value read from the file is clamped to them.
@@ -77,9 +77,9 @@ inline constexpr int kOsdOffsetMax = 100;
 // One recognised line of the settings file, in file order.
 enum class OsdKey { Show, FontSize, Transparency, XOffset, YOffset };
 struct OsdSettingLine {
-  OsdKey Key;
-  bool Show = false;  // for OsdKey::Show
-  int Value = 0;      // for the numeric keys, as written (clamping is the control's business)
+  OsdKey key;
+  bool show = false;  // for OsdKey::Show
+  int value = 0;      // for the numeric keys, as written (clamping is the control's business)
 };
 
 // Reads the settings file's text line by line. `apply` is called for each recognised line in

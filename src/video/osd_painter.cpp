@@ -16,19 +16,19 @@ OsdPainter::OsdPainter(TVideoWindow& videoWindow, std::function<bool()> controlE
 
 void OsdPainter::Apply(const OsdSettings& settings) {
   const OsdSettings before = std::exchange(settings_, settings);
-  if (settings.Show != before.Show)
-    settings.Show ? Show() : Hide();
-  else if (settings.FontSize != before.FontSize)
+  if (settings.show != before.show)
+    settings.show ? Show() : Hide();
+  else if (settings.fontSize != before.fontSize)
     Prepare();
 }
 
 void OsdPainter::Prepare() {
   font_ = QFont("Arial");
-  font_.setPixelSize(settings_.FontSize);
+  font_.setPixelSize(settings_.fontSize);
   const QFontMetrics metrics(font_);
   layout_ = LayOutOsd(metrics.height(), metrics.horizontalAdvance(QString::fromLatin1(
                                             kOsdSampleLine.data(), static_cast<int>(kOsdSampleLine.size()))));
-  bitmap_ = QImage(layout_.BitmapWidth, layout_.BitmapHeight, QImage::Format_ARGB32_Premultiplied);
+  bitmap_ = QImage(layout_.bitmapWidth, layout_.bitmapHeight, QImage::Format_ARGB32_Premultiplied);
   bitmap_.fill(Qt::black);
   handed_.reset();
 }
@@ -49,12 +49,12 @@ void OsdPainter::Draw(int heading, int altitude, int vx, int vy, int battery, in
   lastFigures_ = {heading, altitude, vx, vy, battery, wifi, elapsedMs};
   const OsdLines lines =
       FormatOsdLines(heading, altitude, vx, vy, battery, wifi, controlEnabled_(), elapsedMs, alert_);
-  const Handed next{lines, status_, OsdDestination(layout_, settings_.XOffset, settings_.YOffset),
-                    settings_.Transparency / 100.0f};
+  const Handed next{lines, status_, OsdDestination(layout_, settings_.xOffset, settings_.yOffset),
+                    settings_.transparency / 100.0f};
   if (handed_ == next) return;
   // Lines are painted over the last ones; an alert that goes would leave its letters behind.
   if (handed_ &&
-      (handed_->lines.Second.size() > lines.Second.size() || handed_->status.size() > status_.size()))
+      (handed_->lines.second.size() > lines.second.size() || handed_->status.size() > status_.size()))
     bitmap_.fill(Qt::black);
   {
     // Not cleared first: each line is painted, on its own black background, over the last one.
@@ -65,15 +65,15 @@ void OsdPainter::Draw(int heading, int altitude, int vx, int vy, int battery, in
     painter.setBackground(Qt::black);
     const int ascent = QFontMetrics(font_).ascent();
     int top = 0;
-    for (const std::string* line : {&lines.First, &lines.Second, &lines.Third}) {
+    for (const std::string* line : {&lines.first, &lines.second, &lines.third}) {
       if (!line->empty()) painter.drawText(QPoint(0, top + ascent), QString::fromStdString(*line));
-      top += layout_.LineHeight;
+      top += layout_.lineHeight;
     }
     if (!status_.empty()) {
       // After the flight time on the third line, or at its start while control is off.
-      const QString before = lines.Third.empty() ? QString() : QString::fromStdString(lines.Third) + "  ";
+      const QString before = lines.third.empty() ? QString() : QString::fromStdString(lines.third) + "  ";
       painter.setPen(Qt::red);
-      painter.drawText(QPoint(QFontMetrics(font_).horizontalAdvance(before), 2 * layout_.LineHeight + ascent),
+      painter.drawText(QPoint(QFontMetrics(font_).horizontalAdvance(before), 2 * layout_.lineHeight + ascent),
                        QString::fromStdString(status_));
     }
   }
@@ -84,7 +84,7 @@ void OsdPainter::Draw(int heading, int altitude, int vx, int vy, int battery, in
 void OsdPainter::SetStatus(std::string_view status) {
   if (status_ == status) return;
   status_ = status;
-  if (!settings_.Show) return;
+  if (!settings_.show) return;
   const Figures& f = lastFigures_;
   Draw(f.heading, f.altitude, f.vx, f.vy, f.battery, f.wifi, f.elapsedMs);
 }

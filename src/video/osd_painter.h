@@ -26,7 +26,7 @@ class OsdPainter {
   // drawing.
   void Apply(const OsdSettings& settings);
   // The panel is on: the telemetry handler draws it while this holds.
-  bool Visible() const { return settings_.Show; }
+  bool Visible() const { return settings_.show; }
 
   // Draws the panel with fresh flight data and hands it to the video window.
   void Draw(int heading, int altitude, int vx, int vy, int battery, int wifi, uint32_t elapsedMs);

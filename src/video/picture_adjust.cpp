@@ -11,15 +11,15 @@ int Round(double value) { return static_cast<int>(std::nearbyint(value)); }
 TrackbarSetup SetUpTrackbar(const std::optional<AdjustmentRange>& range) {
   TrackbarSetup setup;
   if (!range) return setup;
-  setup.Minimum = Round(range->Minimum * 100.0);
-  setup.Maximum = Round(range->Maximum * 100.0);
-  if (setup.Minimum == setup.Maximum) {
-    setup.Position = setup.Minimum;  // a trackbar cannot stand outside its range
+  setup.minimum = Round(range->minimum * 100.0);
+  setup.maximum = Round(range->maximum * 100.0);
+  if (setup.minimum == setup.maximum) {
+    setup.position = setup.minimum;  // a trackbar cannot stand outside its range
     return setup;
   }
-  setup.Position = Round(range->Default * 100.0);
-  setup.Frequency = Round((setup.Maximum - setup.Minimum) / 20.0);
-  setup.Enabled = true;
+  setup.position = Round(range->defaultValue * 100.0);
+  setup.frequency = Round((setup.maximum - setup.minimum) / 20.0);
+  setup.enabled = true;
   return setup;
 }
 

@@ -10,9 +10,9 @@ namespace ornix {
 enum class PictureAdjustment : int { Brightness = 1, Contrast = 2, Hue = 4, Saturation = 8 };
 
 struct AdjustmentRange {
-  float Minimum = 0;
-  float Maximum = 0;
-  float Default = 0;
+  float minimum = 0;
+  float maximum = 0;
+  float defaultValue = 0;
 };
 
 // The renderer's side: ranges to read and values to set. Without a running renderer, GetRange
@@ -27,11 +27,11 @@ class PictureAdjuster {
 
 // A trackbar holding value x 100.
 struct TrackbarSetup {
-  int Minimum = 0;
-  int Maximum = 0;
-  int Position = 0;
-  int Frequency = 0;  // tick spacing
-  bool Enabled = false;
+  int minimum = 0;
+  int maximum = 0;
+  int position = 0;
+  int frequency = 0;  // tick spacing
+  bool enabled = false;
 };
 
 // From the renderer's range: bounds and default times 100, ticks every twentieth of the range,

@@ -57,16 +57,16 @@ void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRe
 // covers its 2x2 luma block as it is; the scaling that mostly follows blends them anyway, and filtering them
 // here would cost about a third more.
 QImage ConvertPicture(const YuvPicture& picture, QImage into) {
-  if (picture.Size.isEmpty() || !picture.Planes[0] || !picture.Planes[1] || !picture.Planes[2]) return {};
+  if (picture.size.isEmpty() || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return {};
   const bool reusable =
-      into.size() == picture.Size && into.format() == QImage::Format_RGB32 && into.isDetached();
-  QImage image = reusable ? std::move(into) : QImage(picture.Size, QImage::Format_RGB32);
+      into.size() == picture.size && into.format() == QImage::Format_RGB32 && into.isDetached();
+  QImage image = reusable ? std::move(into) : QImage(picture.size, QImage::Format_RGB32);
   if (image.isNull()) return {};
-  const bool converted = libyuv::I420ToARGBMatrix(picture.Planes[0], picture.Strides[0], picture.Planes[1],
-                                                  picture.Strides[1], picture.Planes[2], picture.Strides[2],
+  const bool converted = libyuv::I420ToARGBMatrix(picture.planes[0], picture.strides[0], picture.planes[1],
+                                                  picture.strides[1], picture.planes[2], picture.strides[2],
                                                   image.bits(), static_cast<int>(image.bytesPerLine()),
-                                                  ConstantsFor(picture.Matrix, picture.FullRange),
-                                                  picture.Size.width(), picture.Size.height()) == 0;
+                                                  ConstantsFor(picture.matrix, picture.fullRange),
+                                                  picture.size.width(), picture.size.height()) == 0;
   return converted ? image : QImage();
 }
 

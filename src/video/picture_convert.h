@@ -17,11 +17,11 @@ enum class YuvMatrix { Bt601, Bt709, Bt2020 };
 // One 8-bit planar 4:2:0 picture: Y, U and V planes, the chroma planes at half the width and
 // height (rounded up). The planes belong to the caller.
 struct YuvPicture {
-  const uint8_t* Planes[3] = {};
-  int Strides[3] = {};
-  QSize Size;
-  YuvMatrix Matrix = YuvMatrix::Bt601;
-  bool FullRange = false;  // 0..255 instead of the studio range 16..235
+  const uint8_t* planes[3] = {};
+  int strides[3] = {};
+  QSize size;
+  YuvMatrix matrix = YuvMatrix::Bt601;
+  bool fullRange = false;  // 0..255 instead of the studio range 16..235
 };
 
 // The picture in RGB32 at its own size. Written into `into` when that is an RGB32 image of that

@@ -5,7 +5,7 @@ namespace ornix {
 void PictureMailbox::Post(VideoPicture picture) {
   std::lock_guard lock(mutex_);
   if (!window_) return;
-  if (pending_) KeepSpare(std::move(pending_->Image));
+  if (pending_) KeepSpare(std::move(pending_->image));
   pending_ = std::move(picture);
   if (wakeQueued_) return;
   wakeQueued_ = true;

@@ -13,8 +13,8 @@ namespace ornix {
 
 // A decoded picture ready to paint.
 struct VideoPicture {
-  QImage Image;           // RGB32 at the decoded size; the window scales it as it paints
-  int64_t ArrivalNs = 0;  // steady clock: when the frame's last byte was read; 0 when unknown
+  QImage image;           // RGB32 at the decoded size; the window scales it as it paints
+  int64_t arrivalNs = 0;  // steady clock: when the frame's last byte was read; 0 when unknown
 };
 
 // Keeps only the newest picture and queues at most one wake-up, so a slow window never holds up

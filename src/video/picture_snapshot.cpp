@@ -15,12 +15,12 @@ struct OwnedPicture {
   YuvPicture View;
 
   explicit OwnedPicture(const YuvPicture& picture) : View(picture) {
-    const int rows[3] = {picture.Size.height(), (picture.Size.height() + 1) / 2,
-                         (picture.Size.height() + 1) / 2};
+    const int rows[3] = {picture.size.height(), (picture.size.height() + 1) / 2,
+                         (picture.size.height() + 1) / 2};
     for (int plane = 0; plane < 3; ++plane) {
-      const size_t length = static_cast<size_t>(picture.Strides[plane]) * static_cast<size_t>(rows[plane]);
-      Bytes[plane].assign(picture.Planes[plane], picture.Planes[plane] + length);
-      View.Planes[plane] = Bytes[plane].data();
+      const size_t length = static_cast<size_t>(picture.strides[plane]) * static_cast<size_t>(rows[plane]);
+      Bytes[plane].assign(picture.planes[plane], picture.planes[plane] + length);
+      View.planes[plane] = Bytes[plane].data();
     }
   }
 };
@@ -39,13 +39,13 @@ SnapshotResult Save(const YuvPicture& picture, const QString& path) {
   SnapshotResult result{false, path, {}};
   const QImage image = ConvertPicture(picture);
   if (image.isNull()) {
-    result.Error = "The picture could not be converted";
+    result.error = "The picture could not be converted";
   } else if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-    result.Error = "The folder " + QFileInfo(path).absolutePath() + " could not be made";
+    result.error = "The folder " + QFileInfo(path).absolutePath() + " could not be made";
   } else if (!SaveWhole(image, path)) {
-    result.Error = "The file " + path + " could not be written";
+    result.error = "The file " + path + " could not be written";
   } else {
-    result.Saved = true;
+    result.saved = true;
   }
   return result;
 }
@@ -55,8 +55,8 @@ SnapshotResult Save(const YuvPicture& picture, const QString& path) {
 void SaveSnapshot(const YuvPicture& picture, SnapshotRequest request) {
   auto copy = std::make_shared<OwnedPicture>(picture);
   QThreadPool::globalInstance()->start([copy, request = std::move(request)] {
-    const SnapshotResult result = Save(copy->View, request.Path);
-    if (request.Done) request.Done(result);
+    const SnapshotResult result = Save(copy->View, request.path);
+    if (request.done) request.done(result);
   });
 }
 

@@ -13,15 +13,15 @@ namespace ornix {
 
 // Pool thread: the saved file, or the reason it could not be saved.
 struct SnapshotResult {
-  bool Saved = false;
-  QString Path;
-  QString Error;
+  bool saved = false;
+  QString path;
+  QString error;
 };
 using SnapshotDone = std::function<void(const SnapshotResult&)>;
 
 struct SnapshotRequest {
-  QString Path;
-  SnapshotDone Done;
+  QString path;
+  SnapshotDone done;
 };
 
 // Decoding thread: copies `picture` and saves it to the request's path off that thread.

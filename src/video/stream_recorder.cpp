@@ -171,14 +171,14 @@ void StreamRecorder::FollowVideo(int64_t timestampNs) {
 }
 
 void StreamRecorder::PushText(const SubtitleEntry& entry) {
-  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, entry.Text.size(), nullptr);
-  gst_buffer_fill(buffer, 0, entry.Text.data(), entry.Text.size());
-  GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(entry.TimeNs);
-  GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(entry.DurationNs);
+  GstBuffer* buffer = gst_buffer_new_allocate(nullptr, entry.text.size(), nullptr);
+  gst_buffer_fill(buffer, 0, entry.text.data(), entry.text.size());
+  GST_BUFFER_PTS(buffer) = static_cast<GstClockTime>(entry.timeNs);
+  GST_BUFFER_DURATION(buffer) = static_cast<GstClockTime>(entry.durationNs);
   // A refusal here is the file's, and the video's next push reports it.
   gst_app_src_push_buffer(GST_APP_SRC(pipeline_->textsrc), buffer);
   // The muxer takes the entry's time, behind the video, as the track's position.
-  DeclareText(entry.TimeNs);
+  DeclareText(entry.timeNs);
 }
 
 void StreamRecorder::DeclareText(int64_t fromNs) {

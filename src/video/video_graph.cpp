@@ -83,24 +83,24 @@ class SinkContext {
     const YuvPicture yuv = PlanesOf(frame);
     if (snapshotWanted_) TakeSnapshot(yuv);
     VideoPicture picture;
-    picture.Image = ConvertPicture(yuv, mailbox_->Spare(yuv.Size));
-    picture.ArrivalNs = arrivalNs;
-    if (!picture.Image.isNull()) mailbox_->Post(std::move(picture));
+    picture.image = ConvertPicture(yuv, mailbox_->Spare(yuv.size));
+    picture.arrivalNs = arrivalNs;
+    if (!picture.image.isNull()) mailbox_->Post(std::move(picture));
   }
 
  private:
   static YuvPicture PlanesOf(const GstVideoFrame& frame) {
     YuvPicture yuv;
     for (int plane = 0; plane < 3; ++plane) {
-      yuv.Planes[plane] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane));
-      yuv.Strides[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane);
+      yuv.planes[plane] = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane));
+      yuv.strides[plane] = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane);
     }
-    yuv.Size = QSize(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame));
+    yuv.size = QSize(GST_VIDEO_FRAME_WIDTH(&frame), GST_VIDEO_FRAME_HEIGHT(&frame));
     const GstVideoColorimetry& colour = GST_VIDEO_INFO_COLORIMETRY(&frame.info);
-    yuv.Matrix = colour.matrix == GST_VIDEO_COLOR_MATRIX_BT709    ? YuvMatrix::Bt709
+    yuv.matrix = colour.matrix == GST_VIDEO_COLOR_MATRIX_BT709    ? YuvMatrix::Bt709
                  : colour.matrix == GST_VIDEO_COLOR_MATRIX_BT2020 ? YuvMatrix::Bt2020
                                                                   : YuvMatrix::Bt601;
-    yuv.FullRange = colour.range == GST_VIDEO_COLOR_RANGE_0_255;
+    yuv.fullRange = colour.range == GST_VIDEO_COLOR_RANGE_0_255;
     return yuv;
   }
   void TakeSnapshot(const YuvPicture& yuv) {
@@ -298,8 +298,8 @@ VideoSocketResult VideoGraph::WMVideoSocket(SocketEvent code) {
     return result;
   }
   log_(kLogTcp5555Video, "T5555v : video stream received");
-  result.Error = CompleteGraph();
-  result.GraphStarted = result.Error.empty() && Running();
+  result.error = CompleteGraph();
+  result.graphStarted = result.error.empty() && Running();
   return result;
 }
 
@@ -378,13 +378,13 @@ std::string VideoGraph::CompleteGraph() {
 void VideoGraph::LogStats() {
   if (!current_) return;
   const VideoStats stats = Stats();
-  const VideoReceptionCounts& reception = stats.Reception;
-  if (reception.BadSize > current_->badSizeLogged) {
-    log_(kLogTcp5555Video, "T5555v : " + std::to_string(reception.BadSize - current_->badSizeLogged) +
+  const VideoReceptionCounts& reception = stats.reception;
+  if (reception.badSize > current_->badSizeLogged) {
+    log_(kLogTcp5555Video, "T5555v : " + std::to_string(reception.badSize - current_->badSizeLogged) +
                                " frame(s) skipped, damaged header: picture size " +
-                               std::to_string(reception.LastBadSize.Width) + " x " +
-                               std::to_string(reception.LastBadSize.Height));
-    current_->badSizeLogged = reception.BadSize;
+                               std::to_string(reception.lastBadSize.width) + " x " +
+                               std::to_string(reception.lastBadSize.height));
+    current_->badSizeLogged = reception.badSize;
   }
   if (Running()) log_(kLogTcp5555Video, VideoStatsLine(stats));
 }
@@ -414,13 +414,13 @@ std::string VideoGraph::DecoderName() const { return current_ ? current_->decode
 VideoStats VideoGraph::Stats() {
   VideoStats stats;
   if (current_) {
-    stats.Reception = current_->source->ReceptionCounts();
-    stats.Delivered = current_->source->Output().DeliveredCount();
-    if (current_->sink) stats.Decoded = current_->sink->Decoded();
-    if (current_->renewal) stats.FreshDecoders = current_->renewal->Renewals();
-    stats.Shown = VideoWindow1.PaintedCount() - current_->paintedBefore;
+    stats.reception = current_->source->ReceptionCounts();
+    stats.delivered = current_->source->Output().DeliveredCount();
+    if (current_->sink) stats.decoded = current_->sink->Decoded();
+    if (current_->renewal) stats.freshDecoders = current_->renewal->Renewals();
+    stats.shown = VideoWindow1.PaintedCount() - current_->paintedBefore;
   }
-  stats.LatencyMedianMs = VideoWindow1.LatencyMedianMs();
+  stats.latencyMedianMs = VideoWindow1.LatencyMedianMs();
   return stats;
 }
 

@@ -128,15 +128,15 @@ bool VideoReceiver::ReadFrames(State& s, int fd) {
 // False once the receiver has stopped.
 bool VideoReceiver::OnFrame(State& s, const Frame& frame) {
   if (s.Ended) return false;
-  const FrameGate::Decision decision = s.Gate.Admit(frame.Header);
+  const FrameGate::Decision decision = s.Gate.Admit(frame.header);
   // The window completes the pipeline while this thread waits, so the first frame already finds
   // it ready for the stream's format.
-  if (decision.FormatLearnt && !s.Core->Hand(SOCK_DATA)) return false;
-  if (!decision.Deliver) return true;
+  if (decision.formatLearnt && !s.Core->Hand(SOCK_DATA)) return false;
+  if (!decision.deliver) return true;
   std::lock_guard lock(s.DeliveryLock);
   if (!s.Sink) return false;
-  s.Sink->DeliverFrame(frame.Payload, frame.Length, frame.ArrivalNs,
-                       frame.Header.FrameType != FrameHeader::kTypePredicted);
+  s.Sink->DeliverFrame(frame.payload, frame.length, frame.arrivalNs,
+                       frame.header.frameType != FrameHeader::kTypePredicted);
   return true;
 }
 

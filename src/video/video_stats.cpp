@@ -11,8 +11,8 @@ std::string VideoStatsLine(const VideoStats& s) {
                 "T5555v : stats received=%" PRIu64 " delivered=%" PRIu64 " gap-dropped=%" PRIu64
                 " garbage-bytes=%" PRIu64 " decoded=%" PRIu64 " shown=%" PRIu64
                 " latency-ms=%.1f bad-size=%" PRIu64 " fresh-decoders=%" PRIu64,
-                s.Reception.Received, s.Reception.Delivered, s.Reception.GapDropped, s.Reception.GarbageBytes,
-                s.Decoded, s.Shown, s.LatencyMedianMs, s.Reception.BadSize, s.FreshDecoders);
+                s.reception.received, s.reception.delivered, s.reception.gapDropped, s.reception.garbageBytes,
+                s.decoded, s.shown, s.latencyMedianMs, s.reception.badSize, s.freshDecoders);
   return line;
 }
 

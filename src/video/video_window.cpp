@@ -33,7 +33,7 @@ void TVideoWindow::SetOverlay(const QImage& panel, const OsdRect& where, float a
 void TVideoWindow::ShowNewest() {
   std::optional<VideoPicture> picture = mailbox_->Take();
   if (!picture) return;
-  QImage shown = std::move(picture_.Image);
+  QImage shown = std::move(picture_.image);
   picture_ = std::move(*picture);
   pictureIsNew_ = true;
   overlayRepaint_.stop();
@@ -59,17 +59,17 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
     const QRegion allowed = engine->systemClip().isEmpty() ? QRegion(pixels.rect()) : engine->systemClip();
     const QRegion parts = allowed.intersected(to);
     if (std::all_of(parts.begin(), parts.end(), [&](const QRect& part) {
-          return ScalePicture(picture_.Image, pixels, to, part, &scaling_);
+          return ScalePicture(picture_.image, pixels, to, part, &scaling_);
         }))
       return;
   }
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, picture_.Image);
+  painter.drawImage(target, picture_.image);
 }
 
 void TVideoWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  const QRect target = PictureRect(size(), picture_.Image.size());
+  const QRect target = PictureRect(size(), picture_.image.size());
   if (target.isEmpty()) {
     painter.fillRect(rect(), Qt::black);
     return;
@@ -80,14 +80,14 @@ void TVideoWindow::paintEvent(QPaintEvent*) {
 
   PaintPicture(painter, target);
 
-  if (!overlay_.isNull() && overlayAlpha_ > 0 && overlayRect_.Right > overlayRect_.Left &&
-      overlayRect_.Bottom > overlayRect_.Top) {
+  if (!overlay_.isNull() && overlayAlpha_ > 0 && overlayRect_.right > overlayRect_.left &&
+      overlayRect_.bottom > overlayRect_.top) {
     // The panel belongs to the picture: placed and scaled with it, cut at its edges. Scaled once
     // per change or size rather than blended through a scaling on every picture.
-    const QRect panel = QRectF(target.x() + overlayRect_.Left * target.width(),
-                               target.y() + overlayRect_.Top * target.height(),
-                               (overlayRect_.Right - overlayRect_.Left) * target.width(),
-                               (overlayRect_.Bottom - overlayRect_.Top) * target.height())
+    const QRect panel = QRectF(target.x() + overlayRect_.left * target.width(),
+                               target.y() + overlayRect_.top * target.height(),
+                               (overlayRect_.right - overlayRect_.left) * target.width(),
+                               (overlayRect_.bottom - overlayRect_.top) * target.height())
                             .toRect();
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(panel.size()) * ratio).toSize();
@@ -104,7 +104,7 @@ void TVideoWindow::paintEvent(QPaintEvent*) {
     pictureIsNew_ = false;
     ++painted_;
     const int64_t now = SteadyNowNs();
-    if (picture_.ArrivalNs != 0) latency_.Add(now, picture_.ArrivalNs);
+    if (picture_.arrivalNs != 0) latency_.Add(now, picture_.arrivalNs);
     if (observer_) observer_(picture_, now);
   }
 }

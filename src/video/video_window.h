@@ -39,7 +39,7 @@ class TVideoWindow : public QWidget, public PictureTarget {
   void SetPaintObserver(PaintObserver observer) { observer_ = std::move(observer); }
   uint64_t PaintedCount() const override { return painted_; }
   double LatencyMedianMs() override { return latency_.MedianMs(SteadyNowNs()); }
-  bool HasPicture() const { return !picture_.Image.isNull(); }
+  bool HasPicture() const { return !picture_.image.isNull(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -28,7 +28,7 @@ class FakeVideo final : public LiveVideo {
   VideoSocketResult WMVideoSocket(SocketEvent code) override {
     if (code != SOCK_DATA || running) return {};
     running = true;
-    return {.GraphStarted = true, .Error = ""};
+    return {.graphStarted = true, .error = ""};
   }
   void LogStats() override {}
 
@@ -41,7 +41,7 @@ class FakeVideo final : public LiveVideo {
   bool HasRenderer() override { return running; }
   std::optional<AdjustmentRange> GetRange(PictureAdjustment) override {
     if (!running) return std::nullopt;
-    return AdjustmentRange{.Minimum = -1, .Maximum = 1, .Default = 0};
+    return AdjustmentRange{.minimum = -1, .maximum = 1, .defaultValue = 0};
   }
   void Set(PictureAdjustment, float) override {}
 

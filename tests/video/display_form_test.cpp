@@ -146,7 +146,7 @@ TEST_F(DisplayFormTest, PanelIsNotClearedBetweenRedraws) {
   controlEnabled = true;
   form->ChShowInd->setChecked(true);
   panel.Draw(0, 0, 0, 0, 0, 0, 125'000);
-  const int line = panel.Layout().LineHeight;
+  const int line = panel.Layout().lineHeight;
   const auto whiteInThirdLine = [&] {
     int count = 0;
     const QImage& bitmap = panel.Bitmap();
@@ -164,7 +164,7 @@ TEST_F(DisplayFormTest, PanelIsNotClearedBetweenRedraws) {
 TEST_F(DisplayFormTest, TheLowBatteryAlertFollowsTheBatteryAndLeavesNothingBehind) {
   auto form = MakeForm();
   form->ChShowInd->setChecked(true);
-  const int line = panel.Layout().LineHeight;
+  const int line = panel.Layout().lineHeight;
   const auto whiteInSecondLine = [&] {
     int count = 0;
     const QImage& bitmap = panel.Bitmap();
@@ -233,7 +233,7 @@ TEST_F(DisplayFormTest, FontSizeReMeasuresThePanel) {
   const QSize large = panel.Bitmap().size();
   EXPECT_GT(large.width(), small.width() * 3 / 2);
   EXPECT_GT(large.height(), small.height() * 3 / 2);
-  EXPECT_EQ(large.height(), 3 * panel.Layout().LineHeight);
+  EXPECT_EQ(large.height(), 3 * panel.Layout().lineHeight);
 }
 
 TEST_F(DisplayFormTest, OkSavesTheFiveSettingsAndClosesAndTheyLoadBack) {

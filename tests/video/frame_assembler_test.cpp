@@ -31,9 +31,9 @@ struct Delivered {
 Delivered FeedInReads(FrameAssembler& assembler, const std::string& stream, size_t readSize) {
   Delivered out;
   const FrameAssembler::FrameCallback collect = [&](const Frame& frame) {
-    EXPECT_EQ(frame.Length, frame.Header.PayloadSize);
-    out.Headers.push_back(frame.Header);
-    out.Payloads.emplace_back(reinterpret_cast<const char*>(frame.Payload), frame.Length);
+    EXPECT_EQ(frame.length, frame.header.payloadSize);
+    out.Headers.push_back(frame.header);
+    out.Payloads.emplace_back(reinterpret_cast<const char*>(frame.payload), frame.length);
   };
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
   for (size_t at = 0; at < stream.size(); at += readSize)
@@ -123,7 +123,7 @@ TEST(FrameAssembler, FramesDoNotDependOnWhereReadsFall) {
       const Delivered out = FeedInReads(assembler, c.Stream, readSize);
       ASSERT_EQ(out.Headers.size(), c.Expected.size());
       for (size_t i = 0; i < c.Expected.size(); ++i) {
-        EXPECT_EQ(out.Headers[i].FrameNumber, c.Expected[i].first);
+        EXPECT_EQ(out.Headers[i].frameNumber, c.Expected[i].first);
         EXPECT_EQ(out.Payloads[i], c.Expected[i].second);
       }
       EXPECT_EQ(assembler.GarbageBytes(), c.Garbage);
@@ -145,15 +145,15 @@ TEST(FrameAssembler, ReadsTheHeaderFields) {
                                     1000);
   ASSERT_EQ(out.Headers.size(), 1u);
   const FrameHeader& h = out.Headers[0];
-  EXPECT_EQ(h.Version, 2);
-  EXPECT_EQ(h.Codec, 3);
-  EXPECT_EQ(h.HeaderSize, 76);
-  EXPECT_EQ(h.PayloadSize, 1u);
-  EXPECT_EQ(h.Width, 1280);
-  EXPECT_EQ(h.Height, 720);
-  EXPECT_EQ(h.FrameNumber, 0x01020304u);
-  EXPECT_EQ(h.TimestampMs, 1000u + 0x01020304u);
-  EXPECT_EQ(h.FrameType, 3);
+  EXPECT_EQ(h.version, 2);
+  EXPECT_EQ(h.codec, 3);
+  EXPECT_EQ(h.headerSize, 76);
+  EXPECT_EQ(h.payloadSize, 1u);
+  EXPECT_EQ(h.width, 1280);
+  EXPECT_EQ(h.height, 720);
+  EXPECT_EQ(h.frameNumber, 0x01020304u);
+  EXPECT_EQ(h.timestampMs, 1000u + 0x01020304u);
+  EXPECT_EQ(h.frameType, 3);
 }
 
 TEST(FrameAssembler, AssemblesA1MiBPayloadAndStampsTheArrivalOfItsLastRead) {
@@ -165,7 +165,7 @@ TEST(FrameAssembler, AssemblesA1MiBPayloadAndStampsTheArrivalOfItsLastRead) {
   int64_t read = 0;
   for (size_t at = 0; at < stream.size(); at += 30000, ++read)
     assembler.Feed(bytes + at, std::min<size_t>(30000, stream.size() - at), read,
-                   [&](const Frame& frame) { frames.emplace_back(frame.Length, frame.ArrivalNs); });
+                   [&](const Frame& frame) { frames.emplace_back(frame.length, frame.arrivalNs); });
   ASSERT_EQ(frames.size(), 2u);
   EXPECT_EQ(frames[0].first, big.size());
   EXPECT_EQ(frames[0].second, static_cast<int64_t>((68 + big.size() - 1) / 30000));
@@ -182,7 +182,7 @@ TEST(FrameAssembler, DiscardPartialStartsAfreshAtTheNextByte) {
   // Had the cut frame been kept, these bytes would have completed it.
   const Delivered after = FeedInReads(assembler, f2.substr(100) + Built(3), 7);
   ASSERT_EQ(after.Headers.size(), 1u);
-  EXPECT_EQ(after.Headers[0].FrameNumber, 3u);
+  EXPECT_EQ(after.Headers[0].frameNumber, 3u);
   EXPECT_EQ(assembler.GarbageBytes(), f2.size());
 }
 
@@ -206,8 +206,8 @@ class CapturedStream : public ::testing::Test {
   FrameAssembler::FrameCallback Checker() {
     return [this](const Frame& frame) {
       const size_t i = delivered++ % frames.size();
-      if (frame.Length != frames[i].PayloadSize ||
-          std::memcmp(frame.Payload, payloads.data() + expectedOffset[i], frame.Length) != 0)
+      if (frame.length != frames[i].PayloadSize ||
+          std::memcmp(frame.payload, payloads.data() + expectedOffset[i], frame.length) != 0)
         ++mismatches;
     };
   }
@@ -304,7 +304,7 @@ TEST(FrameAssemblerCaptures, DeliverWhatTheirFramingRulesSay) {
       const Delivered out = FeedInReads(assembler, c.Stream, readSize);
       ASSERT_EQ(out.Headers.size(), c.Expected.size());
       for (size_t i = 0; i < c.Expected.size(); ++i) {
-        EXPECT_EQ(out.Headers[i].FrameNumber, c.Expected[i].Number);
+        EXPECT_EQ(out.Headers[i].frameNumber, c.Expected[i].Number);
         EXPECT_EQ(out.Payloads[i],
                   c.Reference.substr(c.Expected[i].PayloadOffset, c.Expected[i].PayloadSize));
       }

@@ -15,11 +15,11 @@ namespace {
 FrameHeader Header(uint32_t number, uint8_t type, uint8_t codec = 4, uint16_t width = 640,
                    uint16_t height = 360) {
   FrameHeader h;
-  h.FrameNumber = number;
-  h.FrameType = type;
-  h.Codec = codec;
-  h.Width = width;
-  h.Height = height;
+  h.frameNumber = number;
+  h.frameType = type;
+  h.codec = codec;
+  h.width = width;
+  h.height = height;
   return h;
 }
 
@@ -34,7 +34,7 @@ void ExpectDecisions(const std::vector<Step>& steps) {
   FrameGate gate;
   for (const Step& step : steps) {
     SCOPED_TRACE("frame " + std::to_string(step.Number) + " type " + std::to_string(step.Type));
-    EXPECT_EQ(gate.Admit(Header(step.Number, step.Type)).Deliver, step.Delivered);
+    EXPECT_EQ(gate.Admit(Header(step.Number, step.Type)).deliver, step.Delivered);
   }
 }
 
@@ -58,10 +58,10 @@ TEST(FrameGate, CountsEveryDecision) {
   for (const Step& s : kGapAfter11) gate.Admit(Header(s.Number, s.Type));
   gate.SetGarbageBytes(42);
   const VideoReceptionCounts counts = gate.Counts();
-  EXPECT_EQ(counts.Received, 6u);
-  EXPECT_EQ(counts.Delivered, 4u);
-  EXPECT_EQ(counts.GapDropped, 2u);
-  EXPECT_EQ(counts.GarbageBytes, 42u);
+  EXPECT_EQ(counts.received, 6u);
+  EXPECT_EQ(counts.delivered, 4u);
+  EXPECT_EQ(counts.gapDropped, 2u);
+  EXPECT_EQ(counts.garbageBytes, 42u);
   EXPECT_EQ(gate.LastFrameNumber(), 16u);
 }
 
@@ -74,11 +74,11 @@ TEST(FrameGate, LearnsTheFormatFromTheFirstFrameOnly) {
 
   // Learnt even though this predicted first frame itself is dropped.
   const FrameGate::Decision first = gate.Admit(Header(7, 3, 3, 640, 360));
-  EXPECT_TRUE(first.FormatLearnt);
-  EXPECT_FALSE(first.Deliver);
+  EXPECT_TRUE(first.formatLearnt);
+  EXPECT_FALSE(first.deliver);
   EXPECT_FALSE(gate.FirstFrame());
   const FrameGate::Decision later = gate.Admit(Header(8, 1, 4, 1280, 720));
-  EXPECT_FALSE(later.FormatLearnt);
+  EXPECT_FALSE(later.formatLearnt);
   EXPECT_EQ(std::string(gate.Format().FourCC, 4), "MP4V");
   EXPECT_TRUE(gate.Format().IsMpeg4());
   EXPECT_EQ(gate.Format().VideoWidth, 640);
@@ -97,22 +97,22 @@ TEST(FrameGate, APictureSizeNoDroneSendsIsADamagedHeaderAndTheFrameIsSkipped) {
     FrameGate gate;
     // A damaged first frame: skipped, counted, and the format is still to be learnt.
     const FrameGate::Decision first = gate.Admit(Header(1, 1, 3, c.Width, c.Height));
-    EXPECT_EQ(first.Deliver, c.Usable);
-    EXPECT_EQ(first.FormatLearnt, c.Usable);
-    EXPECT_EQ(gate.Counts().BadSize, c.Usable ? 0u : 1u);
+    EXPECT_EQ(first.deliver, c.Usable);
+    EXPECT_EQ(first.formatLearnt, c.Usable);
+    EXPECT_EQ(gate.Counts().badSize, c.Usable ? 0u : 1u);
     if (c.Usable) continue;
-    EXPECT_EQ(gate.Counts().LastBadSize.Width, c.Width);
-    EXPECT_EQ(gate.Counts().LastBadSize.Height, c.Height);
+    EXPECT_EQ(gate.Counts().lastBadSize.width, c.Width);
+    EXPECT_EQ(gate.Counts().lastBadSize.height, c.Height);
     // The first frame with a usable size tells the format; this predicted one has lost its
     // reference and waits for the next key frame.
     const FrameGate::Decision next = gate.Admit(Header(2, 3, 3, 640, 360));
-    EXPECT_TRUE(next.FormatLearnt);
-    EXPECT_FALSE(next.Deliver);
-    EXPECT_TRUE(gate.Admit(Header(3, 1, 3, 640, 360)).Deliver);
+    EXPECT_TRUE(next.formatLearnt);
+    EXPECT_FALSE(next.deliver);
+    EXPECT_TRUE(gate.Admit(Header(3, 1, 3, 640, 360)).deliver);
     EXPECT_TRUE(gate.Format().IsMpeg4());
     EXPECT_EQ(gate.Format().VideoWidth, 640);
-    EXPECT_EQ(gate.Counts().Received, 3u);
-    EXPECT_EQ(gate.Counts().BadSize, 1u);
+    EXPECT_EQ(gate.Counts().received, 3u);
+    EXPECT_EQ(gate.Counts().badSize, 1u);
   }
 }
 
@@ -143,11 +143,11 @@ TEST(FrameGate, CapturesThroughFramingAndTheGate) {
     FrameAssembler assembler;
     FrameGate gate;
     assembler.Feed(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), 0,
-                   [&](const Frame& frame) { gate.Admit(frame.Header); });
+                   [&](const Frame& frame) { gate.Admit(frame.header); });
     const VideoReceptionCounts counts = gate.Counts();
-    EXPECT_EQ(counts.Received, c.Received);
-    EXPECT_EQ(counts.Delivered, c.Delivered);
-    EXPECT_EQ(counts.GapDropped, c.GapDropped);
+    EXPECT_EQ(counts.received, c.Received);
+    EXPECT_EQ(counts.delivered, c.Delivered);
+    EXPECT_EQ(counts.gapDropped, c.GapDropped);
     EXPECT_EQ(std::string(gate.Format().FourCC, 4), "AVC1");
     EXPECT_EQ(gate.Format().VideoWidth, 640);
     EXPECT_EQ(gate.Format().VideoHeight, 360);

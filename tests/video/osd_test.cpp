@@ -31,32 +31,32 @@ TEST(OsdLines, FormatLikeCPrintfPrecisionAndWidth) {
   for (const LinesCase& c : cases) {
     const OsdLines lines =
         FormatOsdLines(c.heading, c.altitude, c.vx, c.vy, c.battery, c.wifi, c.control, c.elapsedMs);
-    EXPECT_EQ(lines.First, c.first);
-    EXPECT_EQ(lines.Second, c.second);
-    EXPECT_EQ(lines.Third, c.third);
+    EXPECT_EQ(lines.first, c.first);
+    EXPECT_EQ(lines.second, c.second);
+    EXPECT_EQ(lines.third, c.third);
   }
 }
 
 TEST(OsdLines, AnAlertFollowsTheBatteryAndFitsTheMeasuredWidth) {
   const OsdLines lines = FormatOsdLines(0, 1, 0, 0, 15, 80, false, 0, kOsdLowBattery);
-  EXPECT_EQ(lines.Second, "BAT  015 | WiFi  080  LOW BATTERY");
-  EXPECT_LE(lines.Second.size(), kOsdSampleLine.size()) << "the panel is measured with the first line";
+  EXPECT_EQ(lines.second, "BAT  015 | WiFi  080  LOW BATTERY");
+  EXPECT_LE(lines.second.size(), kOsdSampleLine.size()) << "the panel is measured with the first line";
 }
 
 TEST(OsdLayout, PanelIsSampleWidthPlusTenByThreeLinesOfA1280x720Picture) {
   const OsdLayout layout = LayOutOsd(34, 433);
-  EXPECT_EQ(layout.BitmapWidth, 443);
-  EXPECT_EQ(layout.BitmapHeight, 102);
-  EXPECT_FLOAT_EQ(layout.WidthNorm, 443.0f / 1280);
-  EXPECT_FLOAT_EQ(layout.HeightNorm, 102.0f / 720);
+  EXPECT_EQ(layout.bitmapWidth, 443);
+  EXPECT_EQ(layout.bitmapHeight, 102);
+  EXPECT_FLOAT_EQ(layout.widthNorm, 443.0f / 1280);
+  EXPECT_FLOAT_EQ(layout.heightNorm, 102.0f / 720);
 
   const OsdRect corner = OsdDestination(layout, 0, 0);
   EXPECT_EQ(corner, (OsdRect{0, 0, 443.0f / 1280, 102.0f / 720}));
   // Offsets are percentages of the picture; 100 puts the panel just past its edge.
   const OsdRect pushed = OsdDestination(layout, 100, 50);
-  EXPECT_FLOAT_EQ(pushed.Left, 1.0f);
-  EXPECT_FLOAT_EQ(pushed.Top, 0.5f);
-  EXPECT_FLOAT_EQ(pushed.Right, 1.0f + 443.0f / 1280);
+  EXPECT_FLOAT_EQ(pushed.left, 1.0f);
+  EXPECT_FLOAT_EQ(pushed.top, 0.5f);
+  EXPECT_FLOAT_EQ(pushed.right, 1.0f + 443.0f / 1280);
 }
 
 std::vector<OsdSettingLine> ReadAll(std::string_view text, std::optional<std::string>* error = nullptr) {
@@ -73,21 +73,21 @@ TEST(OsdSettingsFile, WrittenTextReadsBackToTheSameSettings) {
 
   OsdSettings loaded;
   for (const OsdSettingLine& line : ReadAll(text)) {
-    switch (line.Key) {
+    switch (line.key) {
       case OsdKey::Show:
-        loaded.Show = line.Show;
+        loaded.show = line.show;
         break;
       case OsdKey::FontSize:
-        loaded.FontSize = line.Value;
+        loaded.fontSize = line.value;
         break;
       case OsdKey::Transparency:
-        loaded.Transparency = line.Value;
+        loaded.transparency = line.value;
         break;
       case OsdKey::XOffset:
-        loaded.XOffset = line.Value;
+        loaded.xOffset = line.value;
         break;
       case OsdKey::YOffset:
-        loaded.YOffset = line.Value;
+        loaded.yOffset = line.value;
         break;
     }
   }
@@ -106,15 +106,15 @@ TEST(OsdSettingsFile, KeysAreCaseSensitivePrefixesAndValuesAreTrimmed) {
       "YOffset=9\n"
       "YOffset=10");  // the last one given wins, even without a final line break
   ASSERT_EQ(read.size(), 6u);
-  EXPECT_EQ(read[0].Key, OsdKey::Show);
-  EXPECT_FALSE(read[0].Show) << "only exactly 1 switches the panel on";
-  EXPECT_EQ(read[1].Key, OsdKey::FontSize);
-  EXPECT_EQ(read[1].Value, 44);
-  EXPECT_EQ(read[2].Value, 7);
-  EXPECT_EQ(read[3].Value, -3);
-  EXPECT_EQ(read[5].Key, OsdKey::YOffset);
-  EXPECT_EQ(read[5].Value, 10);
-  EXPECT_TRUE(ReadAll("Show=1\r\n").at(0).Show);
+  EXPECT_EQ(read[0].key, OsdKey::Show);
+  EXPECT_FALSE(read[0].show) << "only exactly 1 switches the panel on";
+  EXPECT_EQ(read[1].key, OsdKey::FontSize);
+  EXPECT_EQ(read[1].value, 44);
+  EXPECT_EQ(read[2].value, 7);
+  EXPECT_EQ(read[3].value, -3);
+  EXPECT_EQ(read[5].key, OsdKey::YOffset);
+  EXPECT_EQ(read[5].value, 10);
+  EXPECT_TRUE(ReadAll("Show=1\r\n").at(0).show);
 }
 
 TEST(OsdSettingsFile, MalformedNumberStopsReadingWithAMessage) {

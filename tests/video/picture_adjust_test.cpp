@@ -22,11 +22,11 @@ TEST(PictureTrackbar, SetUpFromTheRendererRangeTimesHundred) {
   };
   for (const Case& c : cases) {
     const TrackbarSetup setup = SetUpTrackbar(c.range);
-    EXPECT_EQ(setup.Minimum, c.expected.Minimum);
-    EXPECT_EQ(setup.Maximum, c.expected.Maximum);
-    EXPECT_EQ(setup.Position, c.expected.Position);
-    EXPECT_EQ(setup.Frequency, c.expected.Frequency);
-    EXPECT_EQ(setup.Enabled, c.expected.Enabled);
+    EXPECT_EQ(setup.minimum, c.expected.minimum);
+    EXPECT_EQ(setup.maximum, c.expected.maximum);
+    EXPECT_EQ(setup.position, c.expected.position);
+    EXPECT_EQ(setup.frequency, c.expected.frequency);
+    EXPECT_EQ(setup.enabled, c.expected.enabled);
   }
 }
 

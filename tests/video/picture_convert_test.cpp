@@ -34,12 +34,12 @@ struct Planes {
   YuvPicture Picture(YuvMatrix matrix = YuvMatrix::Bt601, bool fullRange = false) const {
     YuvPicture picture;
     for (int plane = 0; plane < 3; ++plane) {
-      picture.Planes[plane] = data[plane].data();
-      picture.Strides[plane] = strides[plane];
+      picture.planes[plane] = data[plane].data();
+      picture.strides[plane] = strides[plane];
     }
-    picture.Size = QSize(width, height);
-    picture.Matrix = matrix;
-    picture.FullRange = fullRange;
+    picture.size = QSize(width, height);
+    picture.matrix = matrix;
+    picture.fullRange = fullRange;
     return picture;
   }
 
@@ -238,9 +238,9 @@ TEST(ConvertPicture, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
 TEST(ConvertPicture, PictureWithoutPlanesOrSizeGivesNoImage) {
   Planes planes(16, 8);
   YuvPicture missingPlane = planes.Picture();
-  missingPlane.Planes[2] = nullptr;
+  missingPlane.planes[2] = nullptr;
   YuvPicture noSize = planes.Picture();
-  noSize.Size = QSize(0, 8);
+  noSize.size = QSize(0, 8);
   EXPECT_TRUE(ConvertPicture(missingPlane).isNull());
   EXPECT_TRUE(ConvertPicture(noSize).isNull());
   EXPECT_FALSE(ConvertPicture(planes.Picture()).isNull());

@@ -67,8 +67,8 @@ class VideoGraphTest : public ::testing::Test {
     return graph.BStartVideo(address, dispatcher, [this](SocketEvent code) {
       events.push_back(code);
       const VideoSocketResult result = graph.WMVideoSocket(code);
-      if (!result.Error.empty()) errors.push_back(result.Error);
-      started += result.GraphStarted;
+      if (!result.error.empty()) errors.push_back(result.error);
+      started += result.graphStarted;
     });
   }
   bool Pump(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
@@ -89,7 +89,7 @@ class VideoGraphTest : public ::testing::Test {
   // Sends whole frames one at a time, keeping the decoder no more than a few frames behind.
   void Send(int fd, const std::string& stream, const std::vector<testing::ChainedFrame>& frames,
             size_t count) {
-    const uint64_t base = graph.Stats().Delivered;
+    const uint64_t base = graph.Stats().delivered;
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
       const size_t end = frames[i].PayloadOffset + frames[i].PayloadSize;
@@ -97,9 +97,9 @@ class VideoGraphTest : public ::testing::Test {
       at = end;
       ASSERT_TRUE(Pump([&] {
         const VideoStats stats = graph.Stats();
-        return stats.Delivered == base + i + 1 && stats.Delivered - stats.Decoded <= 4;
+        return stats.delivered == base + i + 1 && stats.delivered - stats.decoded <= 4;
       })) << "frame "
-          << i << ": delivered " << graph.Stats().Delivered << ", decoded " << graph.Stats().Decoded;
+          << i << ": delivered " << graph.Stats().delivered << ", decoded " << graph.Stats().decoded;
     }
   }
   std::string Log() {
@@ -132,12 +132,12 @@ TEST_F(VideoGraphTest, CapturedStreamIsDecodedFrameForFrameAndPainted) {
   ASSERT_GE(fd, 0);
 
   Send(fd, stream, frames, frames.size());
-  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == 517; }));
+  ASSERT_TRUE(Pump([&] { return graph.Stats().decoded == 517; }));
   EXPECT_TRUE(Pump([&] { return window.PaintedCount() > 0; }));
   const VideoStats stats = graph.Stats();
-  EXPECT_EQ(stats.Delivered, 517u);
-  EXPECT_EQ(stats.Decoded, 517u) << "the decoder holds no frame back";
-  EXPECT_GT(stats.LatencyMedianMs, 0);
+  EXPECT_EQ(stats.delivered, 517u);
+  EXPECT_EQ(stats.decoded, 517u) << "the decoder holds no frame back";
+  EXPECT_GT(stats.latencyMedianMs, 0);
   EXPECT_TRUE(graph.Running());
   EXPECT_EQ(graph.DecoderName(), "avdec_h264");
   EXPECT_EQ(started, 1);
@@ -172,9 +172,9 @@ TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
         Case{PictureAdjustment::Hue, {-1, 1, 0}}, Case{PictureAdjustment::Saturation, {0, 2, 1}}}) {
     const auto range = graph.GetRange(c.adjustment);
     ASSERT_TRUE(range);
-    EXPECT_EQ(range->Minimum, c.range.Minimum);
-    EXPECT_EQ(range->Maximum, c.range.Maximum);
-    EXPECT_EQ(range->Default, c.range.Default);
+    EXPECT_EQ(range->minimum, c.range.minimum);
+    EXPECT_EQ(range->maximum, c.range.maximum);
+    EXPECT_EQ(range->defaultValue, c.range.defaultValue);
   }
   const auto colouredSamples = [&] {
     QImage shot(window.size(), QImage::Format_RGB32);
@@ -196,7 +196,7 @@ TEST_F(VideoGraphTest, PictureAdjustmentsReachTheRunningPipeline) {
   // Once every frame is decoded and the window has run, the newest picture is on screen.
   ASSERT_TRUE(Pump([&] {
     const VideoStats stats = graph.Stats();
-    return stats.Decoded == stats.Delivered && window.PaintedCount() > painted;
+    return stats.decoded == stats.delivered && window.PaintedCount() > painted;
   }));
   QCoreApplication::processEvents();
   EXPECT_EQ(colouredSamples(), 0);
@@ -230,9 +230,9 @@ TEST_F(VideoGraphTest, RestartMakesAFreshSourceThatLearnsTheNewFormat) {
   EXPECT_LE(recv(first, &byte, 1, 0), 0);
 
   Send(second, mpeg4, mpeg4Frames, mpeg4Frames.size());
-  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == 30; }));
+  ASSERT_TRUE(Pump([&] { return graph.Stats().decoded == 30; }));
   EXPECT_EQ(graph.DecoderName(), "avdec_mpeg4");
-  EXPECT_EQ(graph.Stats().Delivered, 30u);
+  EXPECT_EQ(graph.Stats().delivered, 30u);
   EXPECT_EQ(events, (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA}));
   EXPECT_EQ(started, 2);
   EXPECT_TRUE(errors.empty());
@@ -263,7 +263,7 @@ TEST_F(VideoGraphTest, PicturesArePaintedScaledToTheWindowAndFollowItsResizes) {
   QImage lastPicture;
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t) {
     ++painted;
-    lastPicture = picture.Image;
+    lastPicture = picture.image;
   });
   window.resize(400, 300);  // the 640 x 360 picture fits at (0, 37) 400 x 225
   testing::TcpListener drone("127.0.4.54", 5555);
@@ -305,8 +305,8 @@ TEST_F(VideoGraphTest, AFirstFrameWithAnImpossibleSizeIsSkippedCountedAndLogged)
   const int fd = AcceptWhenConnected(drone);
   ASSERT_TRUE(testing::WriteAll(fd, sent.data(), sent.size()));
   // The frames after it set the format and are decoded.
-  ASSERT_TRUE(Pump([&] { return graph.Stats().Decoded == frames.size(); }));
-  EXPECT_EQ(graph.Stats().Reception.BadSize, 1u);
+  ASSERT_TRUE(Pump([&] { return graph.Stats().decoded == frames.size(); }));
+  EXPECT_EQ(graph.Stats().reception.badSize, 1u);
   graph.LogStats();
   graph.LogStats();
   const std::string text = Log();
@@ -355,13 +355,13 @@ TEST_F(VideoGraphTest, AfterFramesThatTeachTheDecoderADelayThePictureIsBackToIts
     }
   };
   sendClean(1s);
-  const double before = graph.Stats().LatencyMedianMs;
+  const double before = graph.Stats().latencyMedianMs;
   for (const testing::EncodedFrame& frame : reordered) send(frame.Payload, frame.Key ? 1 : 3, 10ms);
 
   sendClean(2s);
   const VideoStats after = graph.Stats();
-  EXPECT_LT(after.LatencyMedianMs, before + 10) << "before: " << before << " ms";
-  EXPECT_GE(after.FreshDecoders, 1u);
+  EXPECT_LT(after.latencyMedianMs, before + 10) << "before: " << before << " ms";
+  EXPECT_GE(after.freshDecoders, 1u);
   EXPECT_TRUE(errors.empty());
   testing::CloseSocket(fd);
 }

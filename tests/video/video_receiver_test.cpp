@@ -155,10 +155,10 @@ TEST_F(VideoReceiverTest, DeliversEveryFrameOfTheCaptureAndReportsTheConnection)
   EXPECT_EQ(format.VideoWidth, 640);
   EXPECT_EQ(format.VideoHeight, 360);
   const VideoReceptionCounts counts = receiver->Counts();
-  EXPECT_EQ(counts.Received, 517u);
-  EXPECT_EQ(counts.Delivered, 517u);
-  EXPECT_EQ(counts.GapDropped, 0u);
-  EXPECT_EQ(counts.GarbageBytes, 0u);
+  EXPECT_EQ(counts.received, 517u);
+  EXPECT_EQ(counts.delivered, 517u);
+  EXPECT_EQ(counts.gapDropped, 0u);
+  EXPECT_EQ(counts.garbageBytes, 0u);
 
   // Then it tries again, as the drone may come back.
   ASSERT_TRUE(window.RunUntil([&] { return Count(SOCK_CONNECTING) >= 2; }));
@@ -184,7 +184,7 @@ TEST_F(VideoReceiverTest, AfterAReconnectionTheFormatIsNotLearntAgainAndACutFram
   EXPECT_TRUE(sink->Bytes() == payloads.substr(0, firstPart - 68 * whole.size()) + payloads);
   EXPECT_EQ(First(7), (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA, SOCK_DISCONNECTED,
                                                 SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DISCONNECTED}));
-  EXPECT_EQ(receiver->Counts().GarbageBytes, cut - firstPart);
+  EXPECT_EQ(receiver->Counts().garbageBytes, cut - firstPart);
 }
 
 TEST_F(VideoReceiverTest, WithoutADroneItKeepsTryingToConnect) {

@@ -154,7 +154,7 @@ TEST(VideoWindow, ShowsOnlyTheNewestOfPicturesPostedBeforeItRuns) {
   window.show();
   std::vector<int64_t> painted;
   window.SetPaintObserver(
-      [&](const VideoPicture& picture, int64_t) { painted.push_back(picture.ArrivalNs); });
+      [&](const VideoPicture& picture, int64_t) { painted.push_back(picture.arrivalNs); });
   window.Mailbox()->Post({Filled(16, 9, Qt::red), 1});
   window.Mailbox()->Post({Filled(16, 9, Qt::green), 2});
   window.Mailbox()->Post({Filled(16, 9, Qt::blue), 3});
