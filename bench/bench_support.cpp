@@ -103,7 +103,7 @@ int MeanFrameIntervalUs(const std::string& framed) {
   const auto frames = testing::WalkChain(framed);
   if (frames.size() < 2) return 0;
   const testing::ChainedFrame& beforeLast = frames[frames.size() - 2];
-  const size_t lastHeader = beforeLast.PayloadOffset + beforeLast.PayloadSize;
+  const size_t lastHeader = beforeLast.payloadOffset + beforeLast.payloadSize;
   const double spanMs =
       testing::ReadLittleEndian(framed, lastHeader + 24, 4) - testing::ReadLittleEndian(framed, 24, 4);
   return static_cast<int>(spanMs * 1000.0 / static_cast<double>(frames.size() - 1));
@@ -131,7 +131,7 @@ void PrintCpuComparison(const char* programName, const std::vector<double>& prog
   std::printf(
       "    plain decode fed at the stream's pace %.2f ms (run alongside)  ratio %.2f (rounds %.2f to %.2f; "
       "target < 2)\n",
-      Median(pacedMs), ratio.Median, ratio.Lowest, ratio.Highest);
+      Median(pacedMs), ratio.median, ratio.lowest, ratio.highest);
   std::printf("    plain decode back to back             %.2f ms                  ratio %.2f\n", backToBackMs,
               backToBackMs > 0 ? program / backToBackMs : 0);
 }

@@ -50,7 +50,7 @@ void PrintCpuComparison(const char* programName, const std::vector<double>& prog
 // Per-round ratios of `program` to `plain` (measured side by side, so that the machine's ups and
 // downs cancel): their median and range. A round where either measured nothing is left out.
 struct PairedRatio {
-  double Median = 0, Lowest = 0, Highest = 0;
+  double median = 0, lowest = 0, highest = 0;
 };
 PairedRatio PairedRatios(const std::vector<double>& program, const std::vector<double>& plain);
 

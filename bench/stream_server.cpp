@@ -43,7 +43,7 @@ int Encode(const std::string& framedPath, const std::string& payloadPath, int wi
       "video/x-h264,stream-format=byte-stream,alignment=au,profile=constrained-baseline",
       width, height, count);
   std::string payloads;
-  for (const auto& frame : encoded) payloads += frame.Payload;
+  for (const auto& frame : encoded) payloads += frame.payload;
   WriteFile(framedPath, testing::FrameEncodedStream(encoded, 4, width, height));
   WriteFile(payloadPath, payloads);
   return encoded.size() == static_cast<size_t>(count) ? 0 : 1;
@@ -53,15 +53,15 @@ int Encode(const std::string& framedPath, const std::string& payloadPath, int wi
 
 int ServeStream(const ServedStream& served, const std::function<void()>& listening,
                 std::atomic<size_t>* sent) {
-  const std::string stream = ReadFile(served.FramedPath);
+  const std::string stream = ReadFile(served.framedPath);
   const auto frames = testing::WalkChain(stream);
   const int listener = socket(AF_INET, SOCK_STREAM, 0);
   const int one = 1;
   setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(served.Port);
-  inet_pton(AF_INET, served.Host.c_str(), &address.sin_addr);
+  address.sin_port = htons(served.port);
+  inet_pton(AF_INET, served.host.c_str(), &address.sin_addr);
   if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       listen(listener, 1) != 0) {
     std::perror("serve: bind");
@@ -74,15 +74,15 @@ int ServeStream(const ServedStream& served, const std::function<void()>& listeni
   auto start = std::chrono::steady_clock::now();
   const uint32_t firstStamp = testing::ReadLittleEndian(stream, 24, 4);
   int status = 0;
-  for (int repeat = 0; repeat < served.Repeat && status == 0; ++repeat) {
+  for (int repeat = 0; repeat < served.repeat && status == 0; ++repeat) {
     size_t at = 0;
     uint32_t offsetMs = 0;
     for (size_t i = 0; i < frames.size(); ++i) {
-      offsetMs = served.FixedMs ? static_cast<uint32_t>(i * served.FixedMs)
+      offsetMs = served.fixedMs ? static_cast<uint32_t>(i * served.fixedMs)
                                 : testing::ReadLittleEndian(stream, at + 24, 4) - firstStamp;
       std::this_thread::sleep_until(start + std::chrono::milliseconds(offsetMs));
-      const size_t from = served.PayloadsOnly ? frames[i].PayloadOffset : at;
-      at = frames[i].PayloadOffset + frames[i].PayloadSize;
+      const size_t from = served.payloadsOnly ? frames[i].payloadOffset : at;
+      at = frames[i].payloadOffset + frames[i].payloadSize;
       if (!SendAll(fd, stream.data() + from, at - from)) {
         status = 1;
         break;
@@ -90,7 +90,7 @@ int ServeStream(const ServedStream& served, const std::function<void()>& listeni
       if (sent) ++*sent;
     }
     // The next pass starts a frame interval after this one's last frame.
-    start += std::chrono::milliseconds(offsetMs + (served.FixedMs ? served.FixedMs : 33));
+    start += std::chrono::milliseconds(offsetMs + (served.fixedMs ? served.fixedMs : 33));
   }
   std::this_thread::sleep_for(300ms);
   close(fd);
@@ -101,12 +101,12 @@ int ServeStream(const ServedStream& served, const std::function<void()>& listeni
 std::vector<std::string> ServeCommand(const char* self, const ServedStream& stream) {
   return {self,
           "--serve",
-          stream.Host,
-          std::to_string(stream.Port),
-          stream.FramedPath,
-          std::to_string(stream.FixedMs),
-          stream.PayloadsOnly ? "1" : "0",
-          std::to_string(stream.Repeat)};
+          stream.host,
+          std::to_string(stream.port),
+          stream.framedPath,
+          std::to_string(stream.fixedMs),
+          stream.payloadsOnly ? "1" : "0",
+          std::to_string(stream.repeat)};
 }
 
 int RunChildMode(int argc, char** argv) {

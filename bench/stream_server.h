@@ -13,12 +13,12 @@
 namespace ornix::bench {
 
 struct ServedStream {
-  std::string Host;
-  uint16_t Port = 5555;
-  std::string FramedPath;     // headers and payloads, as the drone frames them
-  int FixedMs = 0;            // pace: every FixedMs, or by the frames' own time stamps when 0
-  bool PayloadsOnly = false;  // the bare H.264 byte stream, for a plain viewer
-  int Repeat = 1;             // times the whole stream is sent, one after the other
+  std::string host;
+  uint16_t port = 5555;
+  std::string framedPath;     // headers and payloads, as the drone frames them
+  int fixedMs = 0;            // pace: every fixedMs, or by the frames' own time stamps when 0
+  bool payloadsOnly = false;  // the bare H.264 byte stream, for a plain viewer
+  int repeat = 1;             // times the whole stream is sent, one after the other
 };
 
 // Serves the stream once to the first client, each frame in one write, then closes. `listening`

@@ -234,8 +234,8 @@ int main() {
   std::printf(
       "    bare viewer to %dx%d on the same display %.2f ms (rounds alternating)  ratio %.2f (rounds %.2f "
       "to %.2f; target <= 1.0)\n",
-      kPictureWidth, kPictureHeight, Median(viewerMs), viewerRatio.Median, viewerRatio.Lowest,
-      viewerRatio.Highest);
+      kPictureWidth, kPictureHeight, Median(viewerMs), viewerRatio.median, viewerRatio.lowest,
+      viewerRatio.highest);
   std::printf("    rounds: program");
   for (const double ms : program) std::printf(" %.2f", ms);
   std::printf(" ms; viewer");

@@ -19,14 +19,14 @@ using ornix::fuzz::Check;
 namespace {
 
 struct Seen {
-  uint32_t Number;
-  uint32_t Length;
-  uint64_t Hash;
+  uint32_t number;
+  uint32_t length;
+  uint64_t hash;
 };
 
 struct Run {
-  std::vector<Seen> Frames;
-  uint64_t FramedBytes = 0;
+  std::vector<Seen> frames;
+  uint64_t framedBytes = 0;
 };
 
 uint64_t Hash(const uint8_t* bytes, size_t n) {
@@ -41,8 +41,8 @@ ornix::FrameAssembler::FrameCallback Recorder(Run& run, ornix::FrameGate& gate) 
     Check(frame.length == h.payloadSize);
     Check(frame.length > 0 && frame.length <= ornix::FrameAssembler::kMaxPayloadSize);
     Check(h.headerSize >= ornix::FrameHeader::kMinSize && h.headerSize <= ornix::FrameHeader::kMaxSize);
-    run.Frames.push_back({h.frameNumber, h.payloadSize, Hash(frame.payload, frame.length)});
-    run.FramedBytes += h.headerSize + frame.length;
+    run.frames.push_back({h.frameNumber, h.payloadSize, Hash(frame.payload, frame.length)});
+    run.framedBytes += h.headerSize + frame.length;
     gate.Admit(h);
   };
 }
@@ -78,22 +78,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   wholeAssembler.Feed(data, streamSize, 0, Recorder(whole, wholeGate));
 
   // Every byte is in a frame, skipped, or held for a frame not yet complete.
-  Check(cut.FramedBytes + cutAssembler.GarbageBytes() + cutAssembler.PendingBytes() == streamSize);
+  Check(cut.framedBytes + cutAssembler.GarbageBytes() + cutAssembler.PendingBytes() == streamSize);
   // The same frames whatever the reads.
-  Check(cut.Frames.size() == whole.Frames.size());
-  for (size_t i = 0; i < cut.Frames.size(); ++i) {
-    Check(cut.Frames[i].Number == whole.Frames[i].Number && cut.Frames[i].Length == whole.Frames[i].Length &&
-          cut.Frames[i].Hash == whole.Frames[i].Hash);
+  Check(cut.frames.size() == whole.frames.size());
+  for (size_t i = 0; i < cut.frames.size(); ++i) {
+    Check(cut.frames[i].number == whole.frames[i].number && cut.frames[i].length == whole.frames[i].length &&
+          cut.frames[i].hash == whole.frames[i].hash);
   }
   Check(cutAssembler.GarbageBytes() == wholeAssembler.GarbageBytes());
   Check(cutAssembler.PendingBytes() == wholeAssembler.PendingBytes());
   const ornix::VideoReceptionCounts counts = cutGate.Counts();
-  Check(counts.received == cut.Frames.size() &&
+  Check(counts.received == cut.frames.size() &&
         counts.delivered + counts.gapDropped + counts.badSize == counts.received);
   Check(counts.delivered == wholeGate.Counts().delivered);
 
   cutAssembler.DiscardPartial();
   Check(cutAssembler.PendingBytes() == 0);
-  Check(cut.FramedBytes + cutAssembler.GarbageBytes() == streamSize);
+  Check(cut.framedBytes + cutAssembler.GarbageBytes() == streamSize);
   return 0;
 }

@@ -32,8 +32,8 @@ std::optional<int> ParseDecimal(std::string_view text) {
 }
 
 struct KeyName {
-  std::string_view Prefix;
-  OsdKey Key;
+  std::string_view prefix;
+  OsdKey key;
 };
 // Tested in this order; the first prefix that matches wins.
 constexpr KeyName kKeys[] = {{"Show=", OsdKey::Show},
@@ -94,10 +94,10 @@ std::optional<std::string> ReadOsdSettingsText(std::string_view text,
     const std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     for (const KeyName& key : kKeys) {
-      if (!line.starts_with(key.Prefix)) continue;
-      const std::string_view value = Trim(line.substr(key.Prefix.size()));
-      OsdSettingLine setting{key.Key};
-      if (key.Key == OsdKey::Show) {
+      if (!line.starts_with(key.prefix)) continue;
+      const std::string_view value = Trim(line.substr(key.prefix.size()));
+      OsdSettingLine setting{key.key};
+      if (key.key == OsdKey::Show) {
         setting.show = value == "1";
       } else {
         const std::optional<int> number = ParseDecimal(value);

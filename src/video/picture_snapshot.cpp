@@ -11,16 +11,16 @@ namespace {
 
 // A picture's planes with memory of their own.
 struct OwnedPicture {
-  std::vector<uint8_t> Bytes[3];
-  YuvPicture View;
+  std::vector<uint8_t> bytes[3];
+  YuvPicture view;
 
-  explicit OwnedPicture(const YuvPicture& picture) : View(picture) {
+  explicit OwnedPicture(const YuvPicture& picture) : view(picture) {
     const int rows[3] = {picture.size.height(), (picture.size.height() + 1) / 2,
                          (picture.size.height() + 1) / 2};
     for (int plane = 0; plane < 3; ++plane) {
       const size_t length = static_cast<size_t>(picture.strides[plane]) * static_cast<size_t>(rows[plane]);
-      Bytes[plane].assign(picture.planes[plane], picture.planes[plane] + length);
-      View.planes[plane] = Bytes[plane].data();
+      bytes[plane].assign(picture.planes[plane], picture.planes[plane] + length);
+      view.planes[plane] = bytes[plane].data();
     }
   }
 };
@@ -55,7 +55,7 @@ SnapshotResult Save(const YuvPicture& picture, const QString& path) {
 void SaveSnapshot(const YuvPicture& picture, SnapshotRequest request) {
   auto copy = std::make_shared<OwnedPicture>(picture);
   QThreadPool::globalInstance()->start([copy, request = std::move(request)] {
-    const SnapshotResult result = Save(copy->View, request.path);
+    const SnapshotResult result = Save(copy->view, request.path);
     if (request.done) request.done(result);
   });
 }

@@ -32,24 +32,24 @@ WindowDispatcher& NoWindowDispatcher() {
 // Shared by the receiver and its thread, so the thread may outlive the receiver.
 struct VideoReceiver::State {
   State(std::shared_ptr<FrameSink> output, WindowDispatcher& window, SocketEventHandler onEvent)
-      : Window(window), OnEvent(std::move(onEvent)), Sink(std::move(output)) {}
+      : window(window), onEvent(std::move(onEvent)), sink(std::move(output)) {}
 
-  WindowDispatcher& Window;
-  const SocketEventHandler OnEvent;
-  std::unique_ptr<ReceiverCore> Core;  // made when receiving starts, from the address then set
+  WindowDispatcher& window;
+  const SocketEventHandler onEvent;
+  std::unique_ptr<ReceiverCore> core;  // made when receiving starts, from the address then set
 
   // Reception thread only.
-  FrameAssembler Assembler;
-  std::unique_ptr<uint8_t[]> ReceiveBuffer{new uint8_t[kReadSize]};
-  FrameAssembler::FrameCallback OnFrame;
-  bool Ended = false;
+  FrameAssembler assembler;
+  std::unique_ptr<uint8_t[]> receiveBuffer{new uint8_t[kReadSize]};
+  FrameAssembler::FrameCallback onFrame;
+  bool ended = false;
 
-  FrameGate Gate;
+  FrameGate gate;
 
-  // Held around every delivery; Stop takes it to clear Sink, so once Stop has returned no
+  // Held around every delivery; Stop takes it to clear sink, so once Stop has returned no
   // delivery is running and none will start.
-  std::mutex DeliveryLock;
-  std::shared_ptr<FrameSink> Sink;
+  std::mutex deliveryLock;
+  std::shared_ptr<FrameSink> sink;
 };
 
 VideoReceiver::VideoReceiver(std::shared_ptr<FrameSink> sink, WindowDispatcher& window,
@@ -64,7 +64,7 @@ VideoReceiver::VideoReceiver(std::shared_ptr<FrameSink> sink)
 VideoReceiver::~VideoReceiver() { Stop(); }
 
 bool VideoReceiver::SetAddress(const std::string& text) {
-  if (state_->Core) return false;
+  if (state_->core) return false;
   const size_t colon = text.find(':');
   if (colon == std::string::npos) return false;
   const char* first = text.data() + colon + 1;
@@ -79,26 +79,26 @@ bool VideoReceiver::SetAddress(const std::string& text) {
 
 void VideoReceiver::StartReceiving() {
   State& s = *state_;
-  if (s.Core || stopped_) return;
-  s.Core = std::make_unique<ReceiverCore>(host_, port_, s.Window, s.OnEvent);
-  s.OnFrame = [&s](const Frame& frame) { s.Ended = s.Ended || !OnFrame(s, frame); };
+  if (s.core || stopped_) return;
+  s.core = std::make_unique<ReceiverCore>(host_, port_, s.window, s.onEvent);
+  s.onFrame = [&s](const Frame& frame) { s.ended = s.ended || !OnFrame(s, frame); };
   StartDetachedThread(kThreadName, [state = state_] { RunThread(*state); });
 }
 
 void VideoReceiver::Stop() {
   State& s = *state_;
   stopped_ = true;
-  if (s.Core) s.Core->Cancel();
-  std::lock_guard lock(s.DeliveryLock);
-  s.Sink.reset();
+  if (s.core) s.core->Cancel();
+  std::lock_guard lock(s.deliveryLock);
+  s.sink.reset();
 }
 
-VideoFormat VideoReceiver::Format() const { return state_->Gate.Format(); }
+VideoFormat VideoReceiver::Format() const { return state_->gate.Format(); }
 
-VideoReceptionCounts VideoReceiver::Counts() const { return state_->Gate.Counts(); }
+VideoReceptionCounts VideoReceiver::Counts() const { return state_->gate.Counts(); }
 
 void VideoReceiver::RunThread(State& s) {
-  ReceiverCore& core = *s.Core;
+  ReceiverCore& core = *s.core;
   for (;;) {
     if (!core.Pause(kRetryPause) || !core.Hand(SOCK_CONNECTING)) return;
     const int fd = core.Connect(SOCK_STREAM);
@@ -107,8 +107,8 @@ void VideoReceiver::RunThread(State& s) {
     const bool goOn = ReadFrames(s, fd);
     // The next connection starts a new stream: a frame cut off here must not be completed with
     // bytes of another stream.
-    s.Assembler.DiscardPartial();
-    s.Gate.SetGarbageBytes(s.Assembler.GarbageBytes());
+    s.assembler.DiscardPartial();
+    s.gate.SetGarbageBytes(s.assembler.GarbageBytes());
     if (!goOn || !core.Hand(SOCK_DISCONNECTED)) return;
     core.CloseSocket(true);
   }
@@ -117,25 +117,25 @@ void VideoReceiver::RunThread(State& s) {
 // Reads until the peer closes or the socket breaks (true), or until the receiver stops (false).
 bool VideoReceiver::ReadFrames(State& s, int fd) {
   for (;;) {
-    const long n = ReceiveChunk(fd, s.ReceiveBuffer.get(), kReadSize);
+    const long n = ReceiveChunk(fd, s.receiveBuffer.get(), kReadSize);
     if (n <= 0) return true;
-    s.Assembler.Feed(s.ReceiveBuffer.get(), static_cast<size_t>(n), SteadyNowNs(), s.OnFrame);
-    s.Gate.SetGarbageBytes(s.Assembler.GarbageBytes());
-    if (s.Ended) return false;
+    s.assembler.Feed(s.receiveBuffer.get(), static_cast<size_t>(n), SteadyNowNs(), s.onFrame);
+    s.gate.SetGarbageBytes(s.assembler.GarbageBytes());
+    if (s.ended) return false;
   }
 }
 
 // False once the receiver has stopped.
 bool VideoReceiver::OnFrame(State& s, const Frame& frame) {
-  if (s.Ended) return false;
-  const FrameGate::Decision decision = s.Gate.Admit(frame.header);
+  if (s.ended) return false;
+  const FrameGate::Decision decision = s.gate.Admit(frame.header);
   // The window completes the pipeline while this thread waits, so the first frame already finds
   // it ready for the stream's format.
-  if (decision.formatLearnt && !s.Core->Hand(SOCK_DATA)) return false;
+  if (decision.formatLearnt && !s.core->Hand(SOCK_DATA)) return false;
   if (!decision.deliver) return true;
-  std::lock_guard lock(s.DeliveryLock);
-  if (!s.Sink) return false;
-  s.Sink->DeliverFrame(frame.payload, frame.length, frame.arrivalNs,
+  std::lock_guard lock(s.deliveryLock);
+  if (!s.sink) return false;
+  s.sink->DeliverFrame(frame.payload, frame.length, frame.arrivalNs,
                        frame.header.frameType != FrameHeader::kTypePredicted);
   return true;
 }

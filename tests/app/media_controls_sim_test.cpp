@@ -107,8 +107,8 @@ void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight
   ASSERT_FALSE(entries.empty());
   // Each lasts until the next, as the telemetry came without a pause of a second.
   for (size_t i = 0; i + 1 < entries.size(); ++i)
-    EXPECT_NEAR(static_cast<double>(entries[i].TimeNs + entries[i].DurationNs),
-                static_cast<double>(entries[i + 1].TimeNs), 1e6)
+    EXPECT_NEAR(static_cast<double>(entries[i].timeNs + entries[i].durationNs),
+                static_cast<double>(entries[i + 1].timeNs), 1e6)
         << i;
   // Clocks read a few instructions apart, in milliseconds, on a busy machine; updates come 130 ms
   // apart.
@@ -116,21 +116,21 @@ void ExpectFiguresOfTheFlight(const std::string& path, const std::string& flight
   const auto near = [](int64_t a, int64_t b) { return std::abs(a - b) <= kToleranceMs; };
   size_t matched = 0;
   for (const testing::SubtitleRead& entry : entries) {
-    if (entry.TimeNs == 0) continue;
-    const int64_t ms = entry.TimeNs / 1'000'000;
+    if (entry.timeNs == 0) continue;
+    const int64_t ms = entry.timeNs / 1'000'000;
     const auto sample =
         std::find_if(samples.begin(), samples.end(), [&](auto& s) { return near(at(s), ms); });
-    ASSERT_NE(sample, samples.end()) << "no telemetry at " << ms << " ms: " << entry.Text;
+    ASSERT_NE(sample, samples.end()) << "no telemetry at " << ms << " ms: " << entry.text;
     ASSERT_GT(sample->battery, 20u) << "a full battery: no warning";
-    EXPECT_EQ(entry.Text, FiguresOf(*sample)) << ms;
+    EXPECT_EQ(entry.text, FiguresOf(*sample)) << ms;
     ++matched;
   }
   EXPECT_GE(matched, 10u) << "two seconds of telemetry shown 7 times a second";
-  const int64_t lastMs = entries.back().TimeNs / 1'000'000;
+  const int64_t lastMs = entries.back().timeNs / 1'000'000;
   for (const FlightSample& s : samples) {
     if (at(s) < kToleranceMs || at(s) > lastMs) continue;
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                            [&](auto& e) { return near(e.TimeNs / 1'000'000, at(s)); }))
+                            [&](auto& e) { return near(e.timeNs / 1'000'000, at(s)); }))
         << "no entry for the telemetry at " << at(s) << " ms";
   }
 }
@@ -169,8 +169,8 @@ TEST_F(RecordingSimTest, F9RecordsTheStreamUntilPressedAgainAndTheFileHoldsEvery
   const std::string flight{std::istreambuf_iterator<char>(flightFile), std::istreambuf_iterator<char>()};
   EXPECT_NE(flight.find(" REC " + path + "\n"), std::string::npos) << flight;
   const testing::PlayedFile played = testing::PlayFile(path);
-  EXPECT_EQ(played.Error, "");
-  EXPECT_EQ(played.Frames, taken);
+  EXPECT_EQ(played.error, "");
+  EXPECT_EQ(played.frames, taken);
   ExpectFiguresOfTheFlight(path, flight);
 }
 

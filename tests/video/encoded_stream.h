@@ -16,8 +16,8 @@
 namespace ornix::testing {
 
 struct EncodedFrame {
-  std::string Payload;
-  bool Key = false;
+  std::string payload;
+  bool key = false;
 };
 
 // `encoder` is a launch description such as "x264enc tune=zerolatency" or "avenc_mpeg4"; its
@@ -62,12 +62,12 @@ inline std::string FrameEncodedStream(const std::vector<EncodedFrame>& frames, u
   std::string stream;
   for (size_t i = 0; i < frames.size(); ++i) {
     FrameSpec spec;
-    spec.Number = firstNumber + static_cast<uint32_t>(i);
-    spec.Type = frames[i].Key ? 1 : 3;
-    spec.Payload = frames[i].Payload;
-    spec.Codec = codec;
-    spec.Width = static_cast<uint16_t>(width);
-    spec.Height = static_cast<uint16_t>(height);
+    spec.number = firstNumber + static_cast<uint32_t>(i);
+    spec.type = frames[i].key ? 1 : 3;
+    spec.payload = frames[i].payload;
+    spec.codec = codec;
+    spec.width = static_cast<uint16_t>(width);
+    spec.height = static_cast<uint16_t>(height);
     stream += MakeFrame(spec);
   }
   return stream;

@@ -23,8 +23,8 @@ using testing::ReadFixture;
 using testing::WalkChain;
 
 struct Delivered {
-  std::vector<FrameHeader> Headers;
-  std::vector<std::string> Payloads;
+  std::vector<FrameHeader> headers;
+  std::vector<std::string> payloads;
 };
 
 // Feeds `stream` in reads of `readSize` bytes (the last one shorter).
@@ -32,8 +32,8 @@ Delivered FeedInReads(FrameAssembler& assembler, const std::string& stream, size
   Delivered out;
   const FrameAssembler::FrameCallback collect = [&](const Frame& frame) {
     EXPECT_EQ(frame.length, frame.header.payloadSize);
-    out.Headers.push_back(frame.header);
-    out.Payloads.emplace_back(reinterpret_cast<const char*>(frame.payload), frame.length);
+    out.headers.push_back(frame.header);
+    out.payloads.emplace_back(reinterpret_cast<const char*>(frame.payload), frame.length);
   };
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
   for (size_t at = 0; at < stream.size(); at += readSize)
@@ -46,15 +46,15 @@ std::string Payload(uint32_t number) {
 }
 
 std::string Built(uint32_t number, uint8_t type = 3) {
-  return MakeFrame({.Number = number, .Type = type, .Payload = Payload(number)});
+  return MakeFrame({.number = number, .type = type, .payload = Payload(number)});
 }
 
 struct Case {
-  const char* Name;
-  std::string Stream;
-  std::vector<std::pair<uint32_t, std::string>> Expected;  // frame number, payload delivered
-  uint64_t Garbage;
-  size_t Pending = 0;
+  const char* name;
+  std::string stream;
+  std::vector<std::pair<uint32_t, std::string>> expected;  // frame number, payload delivered
+  uint64_t garbage;
+  size_t pending = 0;
 };
 
 std::vector<Case> FramingCases() {
@@ -67,44 +67,44 @@ std::vector<Case> FramingCases() {
                    {{1, Payload(1)}, {2, Payload(2)}, {3, Payload(3)}},
                    5 + 6 + 4});
   for (const auto& [name, spec] : std::vector<std::pair<const char*, FrameSpec>>{
-           {"header size 63", {.Number = 9, .Payload = Payload(9), .HeaderSize = 63}},
-           {"header size 257", {.Number = 9, .Payload = Payload(9), .HeaderSize = 257}},
+           {"header size 63", {.number = 9, .payload = Payload(9), .headerSize = 63}},
+           {"header size 257", {.number = 9, .payload = Payload(9), .headerSize = 257}},
            {"payload size 0",
-            {.Number = 9, .Payload = Payload(9), .DeclaredSizeChange = -int64_t(Payload(9).size())}},
+            {.number = 9, .payload = Payload(9), .declaredSizeChange = -int64_t(Payload(9).size())}},
            {"payload size 1 MiB + 1",
-            {.Number = 9,
-            .Payload = Payload(9),
-            .DeclaredSizeChange = (1 << 20) + 1 - int64_t(Payload(9).size())}},
+            {.number = 9,
+            .payload = Payload(9),
+            .declaredSizeChange = (1 << 20) + 1 - int64_t(Payload(9).size())}},
        }) {
     const std::string bad = MakeFrame(spec);
     cases.push_back({name, bad + f1, {{1, Payload(1)}}, bad.size()});
   }
   const std::string over30 =
-      MakeFrame({.Number = 1, .Type = 1, .Payload = Payload(1), .DeclaredSizeChange = 30});
+      MakeFrame({.number = 1, .type = 1, .payload = Payload(1), .declaredSizeChange = 30});
   cases.push_back({"a size running 30 bytes into the next header drops the frame, keeps the next ones",
                    over30 + f2 + f3,
                    {{2, Payload(2)}, {3, Payload(3)}},
                    over30.size()});
   const std::string over5 =
-      MakeFrame({.Number = 1, .Type = 1, .Payload = Payload(1), .DeclaredSizeChange = 5});
+      MakeFrame({.number = 1, .type = 1, .payload = Payload(1), .declaredSizeChange = 5});
   cases.push_back({"a size running 5 bytes into the next signature drops the frame",
                    over5 + f2,
                    {{2, Payload(2)}},
                    over5.size()});
   const std::string under10 =
-      MakeFrame({.Number = 1, .Type = 1, .Payload = Payload(1), .DeclaredSizeChange = -10});
+      MakeFrame({.number = 1, .type = 1, .payload = Payload(1), .declaredSizeChange = -10});
   cases.push_back({"a size 10 bytes short: the frame as declared, then resynchronisation",
                    under10 + f2,
                    {{1, Payload(1).substr(0, Payload(1).size() - 10)}, {2, Payload(2)}},
                    10});
   const std::string lookalike = "abcPaVE" + std::string(5, '\0') + "def";
   cases.push_back({"a signature with impossible sizes inside a payload is payload",
-                   MakeFrame({.Number = 1, .Type = 1, .Payload = lookalike}) + f2,
+                   MakeFrame({.number = 1, .type = 1, .payload = lookalike}) + f2,
                    {{1, lookalike}, {2, Payload(2)}},
                    0});
   cases.push_back({"64- and 256-byte headers",
-                   MakeFrame({.Number = 1, .Type = 1, .Payload = Payload(1), .HeaderSize = 64}) +
-                       MakeFrame({.Number = 2, .Payload = Payload(2), .HeaderSize = 256}),
+                   MakeFrame({.number = 1, .type = 1, .payload = Payload(1), .headerSize = 64}) +
+                       MakeFrame({.number = 2, .payload = Payload(2), .headerSize = 256}),
                    {{1, Payload(1)}, {2, Payload(2)}},
                    0});
   cases.push_back({"an unfinished last frame is held back",
@@ -117,17 +117,17 @@ std::vector<Case> FramingCases() {
 
 TEST(FrameAssembler, FramesDoNotDependOnWhereReadsFall) {
   for (const Case& c : FramingCases()) {
-    for (size_t readSize = 1; readSize <= c.Stream.size(); ++readSize) {
-      SCOPED_TRACE(std::string(c.Name) + ", reads of " + std::to_string(readSize));
+    for (size_t readSize = 1; readSize <= c.stream.size(); ++readSize) {
+      SCOPED_TRACE(std::string(c.name) + ", reads of " + std::to_string(readSize));
       FrameAssembler assembler;
-      const Delivered out = FeedInReads(assembler, c.Stream, readSize);
-      ASSERT_EQ(out.Headers.size(), c.Expected.size());
-      for (size_t i = 0; i < c.Expected.size(); ++i) {
-        EXPECT_EQ(out.Headers[i].frameNumber, c.Expected[i].first);
-        EXPECT_EQ(out.Payloads[i], c.Expected[i].second);
+      const Delivered out = FeedInReads(assembler, c.stream, readSize);
+      ASSERT_EQ(out.headers.size(), c.expected.size());
+      for (size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(out.headers[i].frameNumber, c.expected[i].first);
+        EXPECT_EQ(out.payloads[i], c.expected[i].second);
       }
-      EXPECT_EQ(assembler.GarbageBytes(), c.Garbage);
-      EXPECT_EQ(assembler.PendingBytes(), c.Pending);
+      EXPECT_EQ(assembler.GarbageBytes(), c.garbage);
+      EXPECT_EQ(assembler.PendingBytes(), c.pending);
     }
   }
 }
@@ -135,16 +135,16 @@ TEST(FrameAssembler, FramesDoNotDependOnWhereReadsFall) {
 TEST(FrameAssembler, ReadsTheHeaderFields) {
   FrameAssembler assembler;
   const Delivered out = FeedInReads(assembler,
-                                    MakeFrame({.Number = 0x01020304,
-                                               .Type = 3,
-                                               .Payload = "x",
-                                               .HeaderSize = 76,
-                                               .Codec = 3,
-                                               .Width = 1280,
-                                               .Height = 720}),
+                                    MakeFrame({.number = 0x01020304,
+                                               .type = 3,
+                                               .payload = "x",
+                                               .headerSize = 76,
+                                               .codec = 3,
+                                               .width = 1280,
+                                               .height = 720}),
                                     1000);
-  ASSERT_EQ(out.Headers.size(), 1u);
-  const FrameHeader& h = out.Headers[0];
+  ASSERT_EQ(out.headers.size(), 1u);
+  const FrameHeader& h = out.headers[0];
   EXPECT_EQ(h.version, 2);
   EXPECT_EQ(h.codec, 3);
   EXPECT_EQ(h.headerSize, 76);
@@ -158,7 +158,7 @@ TEST(FrameAssembler, ReadsTheHeaderFields) {
 
 TEST(FrameAssembler, AssemblesA1MiBPayloadAndStampsTheArrivalOfItsLastRead) {
   std::string big(FrameAssembler::kMaxPayloadSize, 'z');
-  const std::string stream = MakeFrame({.Number = 1, .Type = 1, .Payload = big}) + Built(2);
+  const std::string stream = MakeFrame({.number = 1, .type = 1, .payload = big}) + Built(2);
   FrameAssembler assembler;
   std::vector<std::pair<size_t, int64_t>> frames;  // length, arrival
   const auto* bytes = reinterpret_cast<const uint8_t*>(stream.data());
@@ -175,14 +175,14 @@ TEST(FrameAssembler, AssemblesA1MiBPayloadAndStampsTheArrivalOfItsLastRead) {
 TEST(FrameAssembler, DiscardPartialStartsAfreshAtTheNextByte) {
   const std::string f2 = Built(2);
   FrameAssembler assembler;
-  EXPECT_EQ(FeedInReads(assembler, Built(1, 1) + f2.substr(0, 100), 7).Headers.size(), 1u);
+  EXPECT_EQ(FeedInReads(assembler, Built(1, 1) + f2.substr(0, 100), 7).headers.size(), 1u);
   assembler.DiscardPartial();
   EXPECT_EQ(assembler.PendingBytes(), 0u);
   EXPECT_EQ(assembler.GarbageBytes(), 100u);
   // Had the cut frame been kept, these bytes would have completed it.
   const Delivered after = FeedInReads(assembler, f2.substr(100) + Built(3), 7);
-  ASSERT_EQ(after.Headers.size(), 1u);
-  EXPECT_EQ(after.Headers[0].frameNumber, 3u);
+  ASSERT_EQ(after.headers.size(), 1u);
+  EXPECT_EQ(after.headers[0].frameNumber, 3u);
   EXPECT_EQ(assembler.GarbageBytes(), f2.size());
 }
 
@@ -197,7 +197,7 @@ class CapturedStream : public ::testing::Test {
     size_t offset = 0;
     for (const ChainedFrame& f : frames) {
       expectedOffset.push_back(offset);
-      offset += f.PayloadSize;
+      offset += f.payloadSize;
     }
     ASSERT_EQ(offset, payloads.size());
   }
@@ -206,7 +206,7 @@ class CapturedStream : public ::testing::Test {
   FrameAssembler::FrameCallback Checker() {
     return [this](const Frame& frame) {
       const size_t i = delivered++ % frames.size();
-      if (frame.length != frames[i].PayloadSize ||
+      if (frame.length != frames[i].payloadSize ||
           std::memcmp(frame.payload, payloads.data() + expectedOffset[i], frame.length) != 0)
         ++mismatches;
     };
@@ -243,7 +243,7 @@ TEST_F(CapturedStream, EveryReadSizeFrom1ByteTo64KiB) {
   }
   // The frames that end within the bytes fed.
   uint64_t expected = total / stream.size() * frames.size();
-  for (const ChainedFrame& f : frames) expected += f.PayloadOffset + f.PayloadSize <= total % stream.size();
+  for (const ChainedFrame& f : frames) expected += f.payloadOffset + f.payloadSize <= total % stream.size();
   EXPECT_EQ(delivered, expected);
   EXPECT_EQ(mismatches, 0u);
   EXPECT_EQ(assembler.GarbageBytes(), 0u);
@@ -279,12 +279,12 @@ TEST(FrameAssemblerCaptures, DeliverWhatTheirFramingRulesSay) {
   std::vector<ChainedFrame> afterTheFirst = WalkChain(truncated);
   afterTheFirst.erase(afterTheFirst.begin());
   struct CaptureCase {
-    std::string Name;
-    std::string Stream;
-    std::string Reference;  // where the expected frames' bytes are
-    std::vector<ChainedFrame> Expected;
-    uint64_t Garbage;
-    size_t Pending;
+    std::string name;
+    std::string stream;
+    std::string reference;  // where the expected frames' bytes are
+    std::vector<ChainedFrame> expected;
+    uint64_t garbage;
+    size_t pending;
   };
   std::vector<CaptureCase> cases;
   for (const char* name : {"video-h264-5frames-header68.pave", "video-h264-20frames-header64-sampled.pave"}) {
@@ -293,23 +293,23 @@ TEST(FrameAssemblerCaptures, DeliverWhatTheirFramingRulesSay) {
   }
   cases.push_back({"truncated", truncated, truncated, WalkChain(truncated), 0, 273});
   cases.push_back({"bad payload size", badSize, truncated, afterTheFirst, 68 + 12257, 273});
-  ASSERT_EQ(cases[0].Expected.size(), 5u);
-  ASSERT_EQ(cases[1].Expected.size(), 20u);
-  ASSERT_EQ(cases[2].Expected.size(), 24u);
+  ASSERT_EQ(cases[0].expected.size(), 5u);
+  ASSERT_EQ(cases[1].expected.size(), 20u);
+  ASSERT_EQ(cases[2].expected.size(), 24u);
 
   for (const CaptureCase& c : cases) {
-    for (size_t readSize : {size_t{1}, size_t{67}, size_t{4096}, size_t{30000}, c.Stream.size()}) {
-      SCOPED_TRACE(c.Name + ", reads of " + std::to_string(readSize));
+    for (size_t readSize : {size_t{1}, size_t{67}, size_t{4096}, size_t{30000}, c.stream.size()}) {
+      SCOPED_TRACE(c.name + ", reads of " + std::to_string(readSize));
       FrameAssembler assembler;
-      const Delivered out = FeedInReads(assembler, c.Stream, readSize);
-      ASSERT_EQ(out.Headers.size(), c.Expected.size());
-      for (size_t i = 0; i < c.Expected.size(); ++i) {
-        EXPECT_EQ(out.Headers[i].frameNumber, c.Expected[i].Number);
-        EXPECT_EQ(out.Payloads[i],
-                  c.Reference.substr(c.Expected[i].PayloadOffset, c.Expected[i].PayloadSize));
+      const Delivered out = FeedInReads(assembler, c.stream, readSize);
+      ASSERT_EQ(out.headers.size(), c.expected.size());
+      for (size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_EQ(out.headers[i].frameNumber, c.expected[i].number);
+        EXPECT_EQ(out.payloads[i],
+                  c.reference.substr(c.expected[i].payloadOffset, c.expected[i].payloadSize));
       }
-      EXPECT_EQ(assembler.GarbageBytes(), c.Garbage);
-      EXPECT_EQ(assembler.PendingBytes(), c.Pending);
+      EXPECT_EQ(assembler.GarbageBytes(), c.garbage);
+      EXPECT_EQ(assembler.PendingBytes(), c.pending);
     }
   }
 }

@@ -25,16 +25,16 @@ FrameHeader Header(uint32_t number, uint8_t type, uint8_t codec = 4, uint16_t wi
 
 // Frame number and type in, delivered or not out.
 struct Step {
-  uint32_t Number;
-  uint8_t Type;
-  bool Delivered;
+  uint32_t number;
+  uint8_t type;
+  bool delivered;
 };
 
 void ExpectDecisions(const std::vector<Step>& steps) {
   FrameGate gate;
   for (const Step& step : steps) {
-    SCOPED_TRACE("frame " + std::to_string(step.Number) + " type " + std::to_string(step.Type));
-    EXPECT_EQ(gate.Admit(Header(step.Number, step.Type)).deliver, step.Delivered);
+    SCOPED_TRACE("frame " + std::to_string(step.number) + " type " + std::to_string(step.type));
+    EXPECT_EQ(gate.Admit(Header(step.number, step.type)).deliver, step.delivered);
   }
 }
 
@@ -55,7 +55,7 @@ TEST(FrameGate, GapRuleEdges) {
 
 TEST(FrameGate, CountsEveryDecision) {
   FrameGate gate;
-  for (const Step& s : kGapAfter11) gate.Admit(Header(s.Number, s.Type));
+  for (const Step& s : kGapAfter11) gate.Admit(Header(s.number, s.type));
   gate.SetGarbageBytes(42);
   const VideoReceptionCounts counts = gate.Counts();
   EXPECT_EQ(counts.received, 6u);
@@ -87,22 +87,22 @@ TEST(FrameGate, LearnsTheFormatFromTheFirstFrameOnly) {
 
 TEST(FrameGate, APictureSizeNoDroneSendsIsADamagedHeaderAndTheFrameIsSkipped) {
   struct Case {
-    uint16_t Width, Height;
-    bool Usable;
+    uint16_t width, height;
+    bool usable;
   };
   const Case cases[] = {{65535, 65535, false}, {0, 0, false},      {640, 0, false},    {0, 360, false},
                         {4097, 360, false},    {640, 4097, false}, {4096, 4096, true}, {1, 1, true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height));
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     FrameGate gate;
     // A damaged first frame: skipped, counted, and the format is still to be learnt.
-    const FrameGate::Decision first = gate.Admit(Header(1, 1, 3, c.Width, c.Height));
-    EXPECT_EQ(first.deliver, c.Usable);
-    EXPECT_EQ(first.formatLearnt, c.Usable);
-    EXPECT_EQ(gate.Counts().badSize, c.Usable ? 0u : 1u);
-    if (c.Usable) continue;
-    EXPECT_EQ(gate.Counts().lastBadSize.width, c.Width);
-    EXPECT_EQ(gate.Counts().lastBadSize.height, c.Height);
+    const FrameGate::Decision first = gate.Admit(Header(1, 1, 3, c.width, c.height));
+    EXPECT_EQ(first.deliver, c.usable);
+    EXPECT_EQ(first.formatLearnt, c.usable);
+    EXPECT_EQ(gate.Counts().badSize, c.usable ? 0u : 1u);
+    if (c.usable) continue;
+    EXPECT_EQ(gate.Counts().lastBadSize.width, c.width);
+    EXPECT_EQ(gate.Counts().lastBadSize.height, c.height);
     // The first frame with a usable size tells the format; this predicted one has lost its
     // reference and waits for the next key frame.
     const FrameGate::Decision next = gate.Admit(Header(2, 3, 3, 640, 360));
@@ -127,8 +127,8 @@ TEST(FrameGate, AnyCodecButMpeg4IsH264) {
 // The captures through framing and the gate, as reception runs them.
 TEST(FrameGate, CapturesThroughFramingAndTheGate) {
   struct CaptureCase {
-    const char* File;
-    uint64_t Received, Delivered, GapDropped;
+    const char* file;
+    uint64_t received, delivered, gapDropped;
   };
   for (const CaptureCase& c : std::vector<CaptureCase>{
            {"video-h264-517frames.pave", 517, 517, 0},
@@ -138,16 +138,16 @@ TEST(FrameGate, CapturesThroughFramingAndTheGate) {
            // The first (I-)frame is lost to its bad size, so its 14 predicted successors wait.
            {"video-h264-25frames-bad-payload-size.pave", 23, 9, 14},
        }) {
-    SCOPED_TRACE(c.File);
-    const std::string stream = testing::ReadFixture(c.File);
+    SCOPED_TRACE(c.file);
+    const std::string stream = testing::ReadFixture(c.file);
     FrameAssembler assembler;
     FrameGate gate;
     assembler.Feed(reinterpret_cast<const uint8_t*>(stream.data()), stream.size(), 0,
                    [&](const Frame& frame) { gate.Admit(frame.header); });
     const VideoReceptionCounts counts = gate.Counts();
-    EXPECT_EQ(counts.received, c.Received);
-    EXPECT_EQ(counts.delivered, c.Delivered);
-    EXPECT_EQ(counts.gapDropped, c.GapDropped);
+    EXPECT_EQ(counts.received, c.received);
+    EXPECT_EQ(counts.delivered, c.delivered);
+    EXPECT_EQ(counts.gapDropped, c.gapDropped);
     EXPECT_EQ(std::string(gate.Format().FourCC, 4), "AVC1");
     EXPECT_EQ(gate.Format().VideoWidth, 640);
     EXPECT_EQ(gate.Format().VideoHeight, 360);

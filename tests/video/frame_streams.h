@@ -14,14 +14,14 @@
 namespace ornix::testing {
 
 struct FrameSpec {
-  uint32_t Number = 1;
-  uint8_t Type = 1;
-  std::string Payload = "payload";
-  uint16_t HeaderSize = 68;
-  uint8_t Codec = 4;
-  uint16_t Width = 640;
-  uint16_t Height = 360;
-  int64_t DeclaredSizeChange = 0;  // written payload size minus the real one
+  uint32_t number = 1;
+  uint8_t type = 1;
+  std::string payload = "payload";
+  uint16_t headerSize = 68;
+  uint8_t codec = 4;
+  uint16_t width = 640;
+  uint16_t height = 360;
+  int64_t declaredSizeChange = 0;  // written payload size minus the real one
 };
 
 inline void PutLittleEndian(std::string& bytes, size_t at, uint64_t value, int width) {
@@ -30,19 +30,19 @@ inline void PutLittleEndian(std::string& bytes, size_t at, uint64_t value, int w
 
 // Header then payload; header bytes the parser does not read are filled with 0xEE.
 inline std::string MakeFrame(const FrameSpec& f) {
-  std::string header(f.HeaderSize, '\xEE');
+  std::string header(f.headerSize, '\xEE');
   header.replace(0, 4, "PaVE");
   header[4] = 2;
-  header[5] = static_cast<char>(f.Codec);
-  PutLittleEndian(header, 6, f.HeaderSize, 2);
+  header[5] = static_cast<char>(f.codec);
+  PutLittleEndian(header, 6, f.headerSize, 2);
   PutLittleEndian(header, 8,
-                  static_cast<uint64_t>(static_cast<int64_t>(f.Payload.size()) + f.DeclaredSizeChange), 4);
-  PutLittleEndian(header, 16, f.Width, 2);
-  PutLittleEndian(header, 18, f.Height, 2);
-  PutLittleEndian(header, 20, f.Number, 4);
-  PutLittleEndian(header, 24, 1000 + f.Number, 4);
-  header[30] = static_cast<char>(f.Type);
-  return header + f.Payload;
+                  static_cast<uint64_t>(static_cast<int64_t>(f.payload.size()) + f.declaredSizeChange), 4);
+  PutLittleEndian(header, 16, f.width, 2);
+  PutLittleEndian(header, 18, f.height, 2);
+  PutLittleEndian(header, 20, f.number, 4);
+  PutLittleEndian(header, 24, 1000 + f.number, 4);
+  header[30] = static_cast<char>(f.type);
+  return header + f.payload;
 }
 
 inline uint32_t ReadLittleEndian(const std::string& bytes, size_t at, int width) {
@@ -54,10 +54,10 @@ inline uint32_t ReadLittleEndian(const std::string& bytes, size_t at, int width)
 
 // One frame of a well-formed stream, found by following header sizes from the first byte.
 struct ChainedFrame {
-  size_t PayloadOffset;
-  size_t PayloadSize;
-  uint32_t Number;
-  uint8_t Type;
+  size_t payloadOffset;
+  size_t payloadSize;
+  uint32_t number;
+  uint8_t type;
 };
 
 // The frames that lie whole in `stream`; an incomplete last frame is left out.

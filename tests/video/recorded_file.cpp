@@ -12,7 +12,7 @@ std::vector<CapturedFrame> CapturedH264Frames() {
   const std::string stream = ReadFixture("video-h264-517frames.pave");
   std::vector<CapturedFrame> frames;
   for (const ChainedFrame& frame : WalkChain(stream))
-    frames.push_back({stream.substr(frame.PayloadOffset, frame.PayloadSize), frame.Type != 3});
+    frames.push_back({stream.substr(frame.payloadOffset, frame.payloadSize), frame.type != 3});
   return frames;
 }
 
@@ -20,8 +20,8 @@ namespace {
 
 void CountPicture(GstElement*, GstBuffer* buffer, GstPad*, gpointer data) {
   auto* played = static_cast<PlayedFile*>(data);
-  ++played->Frames;
-  if (GST_BUFFER_PTS_IS_VALID(buffer)) played->LastPtsNs = GST_BUFFER_PTS(buffer);
+  ++played->frames;
+  if (GST_BUFFER_PTS_IS_VALID(buffer)) played->lastPtsNs = GST_BUFFER_PTS(buffer);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ PlayedFile PlayFile(const std::string& path) {
       "\" ! matroskademux ! decodebin ! fakesink name=out sync=false signal-handoffs=true";
   GstElement* pipeline = gst_parse_launch(description.c_str(), &error);
   if (!pipeline) {
-    played.Error = error ? error->message : "no pipeline";
+    played.error = error ? error->message : "no pipeline";
     g_clear_error(&error);
     return played;
   }
@@ -47,10 +47,10 @@ PlayedFile PlayFile(const std::string& path) {
   GstMessage* end = gst_bus_timed_pop_filtered(
       bus, 60 * GST_SECOND, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
   if (!end) {
-    played.Error = "the file did not play to its end within a minute";
+    played.error = "the file did not play to its end within a minute";
   } else if (GST_MESSAGE_TYPE(end) == GST_MESSAGE_ERROR) {
     gst_message_parse_error(end, &error, nullptr);
-    played.Error = error ? error->message : "error";
+    played.error = error ? error->message : "error";
     g_clear_error(&error);
   }
   if (end) gst_message_unref(end);

@@ -9,26 +9,26 @@
 namespace ornix::testing {
 
 struct CapturedFrame {
-  std::string Bytes;
-  bool KeyFrame = false;
+  std::string bytes;
+  bool keyFrame = false;
 };
 
 // The frames of the captured 517-frame H.264 stream, in order.
 std::vector<CapturedFrame> CapturedH264Frames();
 
 struct PlayedFile {
-  uint64_t Frames = 0;     // pictures decoded
-  uint64_t LastPtsNs = 0;  // the last picture's time in the file
-  std::string Error;       // what the player reported, empty when it played to the end
+  uint64_t frames = 0;     // pictures decoded
+  uint64_t lastPtsNs = 0;  // the last picture's time in the file
+  std::string error;       // what the player reported, empty when it played to the end
 };
 
 // Demuxes and decodes the whole file as fast as it can.
 PlayedFile PlayFile(const std::string& path);
 
 struct SubtitleRead {
-  int64_t TimeNs = 0;
-  int64_t DurationNs = 0;  // -1 when the entry has none
-  std::string Text;
+  int64_t timeNs = 0;
+  int64_t durationNs = 0;  // -1 when the entry has none
+  std::string text;
 };
 
 // The entries of the file's first subtitle track, demuxed by GStreamer; `error` says why there

@@ -46,8 +46,8 @@ std::string Record(const QTemporaryDir& folder, const std::vector<CapturedFrame>
   StreamRecorder recorder(path, format);
   EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
   for (size_t i = 0; i < kRecorded; ++i) {
-    recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(captured[i].Bytes.data()),
-                          captured[i].Bytes.size(), static_cast<int64_t>(i) * kFrameNs, captured[i].KeyFrame);
+    recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(captured[i].bytes.data()),
+                          captured[i].bytes.size(), static_cast<int64_t>(i) * kFrameNs, captured[i].keyFrame);
     if (i % 4 == 0)
       recorder.ShowFlightData("BAT  0" + std::to_string(i), static_cast<int64_t>(i) * kFrameNs + 1);
   }
@@ -68,10 +68,10 @@ TEST(RecordingReplay, ARecordingReadsBackAsTheFramesReceivedAtTheirTimes) {
   ASSERT_TRUE(sim::LoadRecordedFrames(path, 1000, &frames, &error)) << error;
   ASSERT_EQ(frames.size(), kRecorded);
   for (size_t i = 0; i < kRecorded; ++i) {
-    EXPECT_EQ(frames[i].header[30] == sim::kPaveFrameI, captured[i].KeyFrame) << i;
+    EXPECT_EQ(frames[i].header[30] == sim::kPaveFrameI, captured[i].keyFrame) << i;
     EXPECT_NEAR(frames[i].timestampMs, 1000 + i * kFrameNs / 1'000'000, 1) << i;
-    EXPECT_EQ(PictureUnits(frames[i].payload), PictureUnits(captured[i].Bytes)) << i;
-    if (captured[i].KeyFrame) {
+    EXPECT_EQ(PictureUnits(frames[i].payload), PictureUnits(captured[i].bytes)) << i;
+    if (captured[i].keyFrame) {
       EXPECT_EQ(static_cast<uint8_t>(frames[i].payload[4]) & 0x1F, 7)
           << "a key frame starts with its sequence set";
     }

@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
   constexpr int64_t kFrameNs = 33'333'333;
   for (size_t i = 0; i < count && i < frames.size(); ++i) {
     const auto& frame = frames[i];
-    recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.Bytes.data()), frame.Bytes.size(),
-                          static_cast<int64_t>(i) * kFrameNs, frame.KeyFrame);
+    recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.bytes.data()), frame.bytes.size(),
+                          static_cast<int64_t>(i) * kFrameNs, frame.keyFrame);
     if (i % 4 == 0)
       recorder.ShowFlightData("figures " + std::to_string(i), static_cast<int64_t>(i) * kFrameNs + 1'000'000);
     while (recorder.FramesWritten() <= i) std::this_thread::sleep_for(std::chrono::milliseconds(1));

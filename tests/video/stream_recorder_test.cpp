@@ -21,8 +21,8 @@
 
 #include "encoded_stream.h"
 #include "recorded_file.h"
-#include "video/gstreamer_init.h"
 #include "support/wait_until.h"
+#include "video/gstreamer_init.h"
 
 extern char** environ;
 
@@ -48,8 +48,8 @@ VideoFormat Captured360p() {
 }
 
 void Deliver(StreamRecorder& recorder, const CapturedFrame& frame, int64_t arrivalNs) {
-  recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.Bytes.data()), frame.Bytes.size(), arrivalNs,
-                        frame.KeyFrame);
+  recorder.DeliverFrame(reinterpret_cast<const uint8_t*>(frame.bytes.data()), frame.bytes.size(), arrivalNs,
+                        frame.keyFrame);
 }
 
 // Thirty seconds of the drone's stream, recorded faster than real time with the arrival times of
@@ -59,7 +59,7 @@ TEST(StreamRecorderTest, ThirtySecondsOfTheStreamPlayBackFrameForFrameAtTheirArr
   const std::string path = folder.filePath("thirty.mkv").toStdString();
   const std::vector<CapturedFrame> frames = CapturedH264Frames();
   ASSERT_EQ(frames.size(), 517u);
-  ASSERT_TRUE(frames[0].KeyFrame);
+  ASSERT_TRUE(frames[0].keyFrame);
   constexpr size_t kRecorded = 900;
   {
     StreamRecorder recorder(path, Captured360p());
@@ -77,10 +77,10 @@ TEST(StreamRecorderTest, ThirtySecondsOfTheStreamPlayBackFrameForFrameAtTheirArr
     EXPECT_EQ(recorder.FramesWritten(), kRecorded);
   }
   const PlayedFile played = PlayFile(path);
-  EXPECT_EQ(played.Error, "");
-  EXPECT_EQ(played.Frames, kRecorded);
+  EXPECT_EQ(played.error, "");
+  EXPECT_EQ(played.frames, kRecorded);
   // Millisecond time stamps in the file.
-  EXPECT_NEAR(static_cast<double>(played.LastPtsNs), static_cast<double>((kRecorded - 1) * kFrameNs), 1e6);
+  EXPECT_NEAR(static_cast<double>(played.lastPtsNs), static_cast<double>((kRecorded - 1) * kFrameNs), 1e6);
 }
 
 void ExpectSubtitles(const std::string& path, const std::vector<SubtitleRead>& expected) {
@@ -89,10 +89,10 @@ void ExpectSubtitles(const std::string& path, const std::vector<SubtitleRead>& e
   EXPECT_EQ(error, "");
   ASSERT_EQ(read.size(), expected.size());
   for (size_t i = 0; i < read.size(); ++i) {
-    EXPECT_EQ(read[i].Text, expected[i].Text) << i;
+    EXPECT_EQ(read[i].text, expected[i].text) << i;
     // Millisecond time stamps in the file.
-    EXPECT_NEAR(static_cast<double>(read[i].TimeNs), static_cast<double>(expected[i].TimeNs), 1e6) << i;
-    EXPECT_NEAR(static_cast<double>(read[i].DurationNs), static_cast<double>(expected[i].DurationNs), 1e6)
+    EXPECT_NEAR(static_cast<double>(read[i].timeNs), static_cast<double>(expected[i].timeNs), 1e6) << i;
+    EXPECT_NEAR(static_cast<double>(read[i].durationNs), static_cast<double>(expected[i].durationNs), 1e6)
         << i;
   }
 }
@@ -119,7 +119,7 @@ TEST(StreamRecorderTest, TheFlightFiguresShownBecomeSubtitlesAtTheirTimesBesideE
       if (i % 8 == 4 && i < 60) {
         const std::string text = "HDG  00" + std::to_string(i % 10) + "\nBAT  0" + std::to_string(i);
         recorder.ShowFlightData(text, start + frameNs + 2 * kMs);
-        shown.back().DurationNs = frameNs + 2 * kMs - shown.back().TimeNs;
+        shown.back().durationNs = frameNs + 2 * kMs - shown.back().timeNs;
         shown.push_back({frameNs + 2 * kMs, SubtitleTimeline::kMaxShownNs, text});
       }
     }
@@ -128,8 +128,8 @@ TEST(StreamRecorderTest, TheFlightFiguresShownBecomeSubtitlesAtTheirTimesBesideE
   }
   ExpectSubtitles(path, shown);
   const PlayedFile played = PlayFile(path);
-  EXPECT_EQ(played.Error, "");
-  EXPECT_EQ(played.Frames, kRecorded);
+  EXPECT_EQ(played.error, "");
+  EXPECT_EQ(played.frames, kRecorded);
 }
 
 // The muxer writes a frame once every track has passed its time: frames must not wait for
@@ -146,7 +146,7 @@ TEST(StreamRecorderTest, FramesReachTheFileAtOnceWhetherFiguresComeOrNot) {
       const int64_t arrivalNs = static_cast<int64_t>(i) * kFrameNs;
       Deliver(recorder, frames[i], arrivalNs);
       if (figures && i % 4 == 0) recorder.ShowFlightData("figures", arrivalNs + kMs);
-      bytes += frames[i].Bytes.size();
+      bytes += frames[i].bytes.size();
     }
     EXPECT_TRUE(WaitUntil([&] { return std::filesystem::file_size(path) >= bytes; }))
         << (figures ? "with" : "without") << " figures: " << std::filesystem::file_size(path)
@@ -167,13 +167,13 @@ TEST(StreamRecorderTest, AnMpeg4StreamPlaysBackFrameForFrame) {
     StreamRecorder recorder(path, format);
     ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
     for (size_t i = 0; i < encoded.size(); ++i)
-      Deliver(recorder, {encoded[i].Payload, encoded[i].Key}, static_cast<int64_t>(i) * kFrameNs);
+      Deliver(recorder, {encoded[i].payload, encoded[i].key}, static_cast<int64_t>(i) * kFrameNs);
     recorder.Finish();
     EXPECT_FALSE(recorder.Failed()) << recorder.Failure();
   }
   const PlayedFile played = PlayFile(path);
-  EXPECT_EQ(played.Error, "");
-  EXPECT_EQ(played.Frames, encoded.size());
+  EXPECT_EQ(played.error, "");
+  EXPECT_EQ(played.frames, encoded.size());
 }
 
 TEST(StreamRecorderTest, AFileThatCannotBeOpenedFailsAtOnceAndTakesNoFrames) {
@@ -318,8 +318,8 @@ TEST(StreamRecorderTest, AFileWhoseWriterWasKilledPlaysUpToTheLastFrameWritten) 
   ASSERT_EQ(written, 100u);
 
   const PlayedFile played = PlayFile(path);
-  EXPECT_EQ(played.Error, "");
-  EXPECT_EQ(played.Frames, written);
+  EXPECT_EQ(played.error, "");
+  EXPECT_EQ(played.frames, written);
   // The writer showed figures every fourth frame: all are there but those still on screen when
   // it was killed, each until the next.
   std::vector<SubtitleRead> shown;

@@ -92,7 +92,7 @@ class VideoGraphTest : public ::testing::Test {
     const uint64_t base = graph.Stats().delivered;
     size_t at = 0;
     for (size_t i = 0; i < count; ++i) {
-      const size_t end = frames[i].PayloadOffset + frames[i].PayloadSize;
+      const size_t end = frames[i].payloadOffset + frames[i].payloadSize;
       ASSERT_TRUE(testing::WriteAll(fd, stream.data() + at, end - at));
       at = end;
       ASSERT_TRUE(Pump([&] {
@@ -280,7 +280,7 @@ TEST_F(VideoGraphTest, PicturesArePaintedScaledToTheWindowAndFollowItsResizes) {
   // Larger than the picture, and bars left and right.
   window.resize(1000, 450);
   const uint64_t paintedBefore = painted;
-  std::string rest = stream.substr(frames[9].PayloadOffset + frames[9].PayloadSize);
+  std::string rest = stream.substr(frames[9].payloadOffset + frames[9].payloadSize);
   auto restFrames = testing::WalkChain(rest);
   Send(fd, rest, restFrames, 10);
   ASSERT_TRUE(Pump([&] { return painted > paintedBefore; }));
@@ -296,9 +296,9 @@ TEST_F(VideoGraphTest, AFirstFrameWithAnImpossibleSizeIsSkippedCountedAndLogged)
   const std::string stream = testing::ReadFixture("video-h264-5frames-header68.pave");
   const auto frames = testing::WalkChain(stream);
   testing::FrameSpec damaged;
-  damaged.Width = 65535;
-  damaged.Height = 65535;
-  damaged.Payload = stream.substr(frames[0].PayloadOffset, frames[0].PayloadSize);
+  damaged.width = 65535;
+  damaged.height = 65535;
+  damaged.payload = stream.substr(frames[0].payloadOffset, frames[0].payloadSize);
   const std::string sent = testing::MakeFrame(damaged) + stream;
   testing::TcpListener drone("127.0.4.56", 5555);
   ASSERT_EQ(Start("127.0.4.56:5555"), "");
@@ -338,9 +338,9 @@ TEST_F(VideoGraphTest, AfterFramesThatTeachTheDecoderADelayThePictureIsBackToIts
   uint32_t number = 1;
   const auto send = [&](const std::string& payload, uint8_t type, std::chrono::milliseconds pause = 33ms) {
     testing::FrameSpec spec;
-    spec.Number = number++;
-    spec.Type = type;
-    spec.Payload = payload;
+    spec.number = number++;
+    spec.type = type;
+    spec.payload = payload;
     const std::string bytes = testing::MakeFrame(spec);
     ASSERT_TRUE(testing::WriteAll(fd, bytes.data(), bytes.size()));
     Pump([] { return false; }, pause);  // the drone's pace unless told
@@ -348,15 +348,15 @@ TEST_F(VideoGraphTest, AfterFramesThatTeachTheDecoderADelayThePictureIsBackToIts
   // The capture from a key frame on.
   size_t next = 0;
   const auto sendClean = [&](std::chrono::milliseconds duration) {
-    while (frames[next % frames.size()].Type == 3) ++next;
+    while (frames[next % frames.size()].type == 3) ++next;
     for (auto sent = 0ms; sent < duration; sent += 33ms, ++next) {
       const testing::ChainedFrame& f = frames[next % frames.size()];
-      send(stream.substr(f.PayloadOffset, f.PayloadSize), f.Type);
+      send(stream.substr(f.payloadOffset, f.payloadSize), f.type);
     }
   };
   sendClean(1s);
   const double before = graph.Stats().latencyMedianMs;
-  for (const testing::EncodedFrame& frame : reordered) send(frame.Payload, frame.Key ? 1 : 3, 10ms);
+  for (const testing::EncodedFrame& frame : reordered) send(frame.payload, frame.key ? 1 : 3, 10ms);
 
   sendClean(2s);
   const VideoStats after = graph.Stats();

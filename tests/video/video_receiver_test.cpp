@@ -29,13 +29,13 @@ using testing::WaitUntil;
 
 constexpr uint16_t kPort = 5555;
 
-// Records what reception delivers; any call after `Closed` is set is a fault.
+// Records what reception delivers; any call after `closed` is set is a fault.
 class RecordingSink final : public FrameSink {
  public:
   void DeliverFrame(const uint8_t* bytes, size_t length) override { DeliverFrame(bytes, length, 0, true); }
   void DeliverFrame(const uint8_t* bytes, size_t length, int64_t arrivalNs, bool keyFrame) override {
     std::lock_guard lock(mutex_);
-    if (Closed) ++callsAfterClose_;
+    if (closed) ++callsAfterClose_;
     bytes_.append(reinterpret_cast<const char*>(bytes), length);
     ++frames_;
     if (arrivalNs <= 0) ++unstamped_;
@@ -61,7 +61,7 @@ class RecordingSink final : public FrameSink {
     std::lock_guard lock(mutex_);
     return callsAfterClose_;
   }
-  std::atomic<bool> Closed{false};
+  std::atomic<bool> closed{false};
 
  private:
   std::mutex mutex_;
@@ -179,7 +179,7 @@ TEST_F(VideoReceiverTest, AfterAReconnectionTheFormatIsNotLearntAgainAndACutFram
   ASSERT_TRUE(window.RunUntil([&] { return Count(SOCK_DISCONNECTED) == 2; }, 20s));
 
   const auto whole = testing::WalkChain(capture.substr(0, cut));
-  const size_t firstPart = whole.back().PayloadOffset + whole.back().PayloadSize;
+  const size_t firstPart = whole.back().payloadOffset + whole.back().payloadSize;
   EXPECT_EQ(sink->Frames(), whole.size() + 517);
   EXPECT_TRUE(sink->Bytes() == payloads.substr(0, firstPart - 68 * whole.size()) + payloads);
   EXPECT_EQ(First(7), (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DATA, SOCK_DISCONNECTED,
@@ -223,7 +223,7 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverMidStreamStopsDeliveryAtOnce) {
   auto receiver = StartReceiver("127.0.4.5");
   ASSERT_TRUE(window.RunUntil([&] { return sink->Frames() >= 100; }, 20s));
   receiver.reset();
-  sink->Closed = true;
+  sink->closed = true;
   EXPECT_TRUE(WaitUntil([&] { return ThreadsEnded(); })) << "the thread needs no window to end";
   EXPECT_EQ(sink->CallsAfterClose(), 0);
   window.RunPending();
@@ -251,7 +251,7 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverDuringTheFirstHandOverDropsItAndT
   // The format is learnt just before the SOCK_DATA hand-over is queued.
   ASSERT_TRUE(WaitUntil([&] { return receiver->Format().VideoWidth == 640; }));
   receiver.reset();
-  sink->Closed = true;
+  sink->closed = true;
   // The queued SOCK_DATA is dropped (its receiver is gone), and once the thread has ended nothing
   // else can come.
   ASSERT_TRUE(window.RunUntil([&] { return ThreadsEnded(); }, 10s));
@@ -261,10 +261,10 @@ TEST_F(VideoReceiverTest, DestroyingTheReceiverDuringTheFirstHandOverDropsItAndT
 
 TEST(VideoReceiverAddress, HostBeforeTheFirstColonPortAfterIt) {
   struct Case {
-    const char* Text;
-    bool Accepted;
-    const char* Host;
-    uint16_t Port;
+    const char* text;
+    bool accepted;
+    const char* host;
+    uint16_t port;
   };
   for (const Case& c : std::vector<Case>{
            {"127.0.4.9:6000", true, "127.0.4.9", 6000},
@@ -280,11 +280,11 @@ TEST(VideoReceiverAddress, HostBeforeTheFirstColonPortAfterIt) {
            {"127.0.4.9:99999999999999999999", false, "192.168.1.1", 5555},
            {"a:b:5555", false, "192.168.1.1", 5555},
        }) {
-    SCOPED_TRACE(c.Text);
+    SCOPED_TRACE(c.text);
     VideoReceiver receiver(std::make_shared<RecordingSink>());
-    EXPECT_EQ(receiver.SetAddress(c.Text), c.Accepted);
-    EXPECT_EQ(receiver.Host(), c.Host);
-    EXPECT_EQ(receiver.Port(), c.Port);
+    EXPECT_EQ(receiver.SetAddress(c.text), c.accepted);
+    EXPECT_EQ(receiver.Host(), c.host);
+    EXPECT_EQ(receiver.Port(), c.port);
   }
 }
 
