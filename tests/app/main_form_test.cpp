@@ -272,7 +272,7 @@ TEST_F(MainFormWithDroneTest, CapturedTelemetryReachesTheIndicatorsAndStartsTheS
     telemetry.ReplyToLastSender(flying);
     testing::ProcessEventsFor(110);  // past the 100 ms throttle: each one is decoded
   }
-  EXPECT_EQ(batteryPaints.Count, 0);
+  EXPECT_EQ(batteryPaints.count, 0);
   EXPECT_EQ(battery->text(), "76");
 
   // The datagram started the link: the next tick runs the session start-up on the command port.

@@ -32,21 +32,21 @@ TEST_F(CommandScriptTest, SendsAtOnceThenEachStepAfterTheGapOfTheOneBefore) {
   runner.Run(std::move(script));
 
   EXPECT_EQ(runner.Service(), 20u);  // A went out at once
-  ASSERT_EQ(sender.Sent.size(), 1u);
+  ASSERT_EQ(sender.sent.size(), 1u);
   clock.Advance(19);
   EXPECT_EQ(runner.Service(), 1u);  // an early tick sends nothing
-  EXPECT_EQ(sender.Sent.size(), 1u);
+  EXPECT_EQ(sender.sent.size(), 1u);
   clock.Advance(1);
   EXPECT_EQ(runner.Service(), 5u);  // B and C at 1020, then 5 ms before the action
   clock.Advance(5);
   EXPECT_EQ(runner.Service(), std::nullopt);
   EXPECT_FALSE(runner.Busy());
 
-  ASSERT_EQ(sender.Sent.size(), 3u);
-  EXPECT_EQ(sender.Sent, (std::vector<std::string>{"CONFIG: A=#", "CONFIG: B=#", "CONFIG: C=#"}));
-  EXPECT_EQ(sender.Ticks[0], 1000u);
-  EXPECT_EQ(sender.Ticks[1], 1020u);
-  EXPECT_EQ(sender.Ticks[2], 1020u);
+  ASSERT_EQ(sender.sent.size(), 3u);
+  EXPECT_EQ(sender.sent, (std::vector<std::string>{"CONFIG: A=#", "CONFIG: B=#", "CONFIG: C=#"}));
+  EXPECT_EQ(sender.ticks[0], 1000u);
+  EXPECT_EQ(sender.ticks[1], 1020u);
+  EXPECT_EQ(sender.ticks[2], 1020u);
   EXPECT_EQ(done, 1025);
 }
 
@@ -60,9 +60,9 @@ TEST_F(CommandScriptTest, ASecondScriptWaitsForTheFirstAndItsLastGap) {
   clock.Advance(3);
   runner.Run(std::move(second));
   RunToEnd();
-  ASSERT_EQ(sender.Sent.size(), 2u);
-  EXPECT_EQ(sender.Sent[1], "CONFIG: second=#");
-  EXPECT_EQ(sender.Ticks[1] - sender.Ticks[0], 20u);
+  ASSERT_EQ(sender.sent.size(), 2u);
+  EXPECT_EQ(sender.sent[1], "CONFIG: second=#");
+  EXPECT_EQ(sender.ticks[1] - sender.ticks[0], 20u);
 }
 
 TEST_F(CommandScriptTest, GapsSurviveTheTickCounterWrapping) {
@@ -72,8 +72,8 @@ TEST_F(CommandScriptTest, GapsSurviveTheTickCounterWrapping) {
   script.AddCommand("B=#");
   runner.Run(std::move(script));
   RunToEnd();
-  ASSERT_EQ(sender.Sent.size(), 2u);
-  EXPECT_EQ(sender.Ticks[1], 4u);
+  ASSERT_EQ(sender.sent.size(), 2u);
+  EXPECT_EQ(sender.ticks[1], 4u);
 }
 
 TEST_F(CommandScriptTest, AnActionMayStartAnotherScript) {
@@ -85,7 +85,7 @@ TEST_F(CommandScriptTest, AnActionMayStartAnotherScript) {
   });
   runner.Run(std::move(script));
   RunToEnd();
-  EXPECT_EQ(sender.Sent, std::vector<std::string>{"CONFIG: more=#"});
+  EXPECT_EQ(sender.sent, std::vector<std::string>{"CONFIG: more=#"});
 }
 
 TEST_F(CommandScriptTest, WaitsSendNothingAndPlainCommandsTakeThePlainSend) {
@@ -96,8 +96,8 @@ TEST_F(CommandScriptTest, WaitsSendNothingAndPlainCommandsTakeThePlainSend) {
   script.AddCommand("C=#");
   runner.Run(std::move(script));
   RunToEnd();
-  EXPECT_EQ(sender.Sent, (std::vector<std::string>{"P=#", "CONFIG: C=#"}));
-  EXPECT_EQ(sender.Ticks, (std::vector<uint32_t>{1015, 1027}));
+  EXPECT_EQ(sender.sent, (std::vector<std::string>{"P=#", "CONFIG: C=#"}));
+  EXPECT_EQ(sender.ticks, (std::vector<uint32_t>{1015, 1027}));
 }
 
 TEST_F(CommandScriptTest, NewWorkAsksForAnEarlierTickAndClearDropsWhatIsLeft) {
@@ -112,7 +112,7 @@ TEST_F(CommandScriptTest, NewWorkAsksForAnEarlierTickAndClearDropsWhatIsLeft) {
   runner.Clear();
   clock.Advance(20);
   EXPECT_EQ(runner.Service(), std::nullopt);
-  EXPECT_EQ(sender.Sent, std::vector<std::string>{"CONFIG: A=#"});
+  EXPECT_EQ(sender.sent, std::vector<std::string>{"CONFIG: A=#"});
 }
 
 }  // namespace

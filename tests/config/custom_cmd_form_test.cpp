@@ -51,7 +51,7 @@ class CustomCmdFormTest : public ::testing::Test {
     if (twice) QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
   }
   bool WaitForSends(size_t count) {
-    return QTest::qWaitFor([&] { return sender.Sent.size() == count && !scripts.Busy(); }, 2000);
+    return QTest::qWaitFor([&] { return sender.sent.size() == count && !scripts.Busy(); }, 2000);
   }
 
   QTemporaryDir folder;
@@ -83,16 +83,16 @@ TEST_F(CustomCmdFormTest, PickingALineAndSendingIt) {
   EXPECT_EQ(toSend->text(), "AT*FTRIM=#");
   ClickRow(1, true);  // ... and a double-click sends what the field holds
   ASSERT_TRUE(WaitForSends(1));
-  EXPECT_EQ(sender.Sent[0], "CONFIG: AT*FTRIM=#");
+  EXPECT_EQ(sender.sent[0], "CONFIG: AT*FTRIM=#");
   ClickRow(3, true);
   ASSERT_TRUE(WaitForSends(2));
-  EXPECT_EQ(sender.Sent[1], "CONFIG: AT*LED=#,1");
+  EXPECT_EQ(sender.sent[1], "CONFIG: AT*LED=#,1");
 
   // "DO it !" sends the field as it stands.
   toSend->setText(" AT*REF=#,290718208 // as typed");
   Click("SCButton5");
   ASSERT_TRUE(WaitForSends(3));
-  EXPECT_EQ(sender.Sent[2], "CONFIG:  AT*REF=#,290718208 // as typed");
+  EXPECT_EQ(sender.sent[2], "CONFIG:  AT*REF=#,290718208 // as typed");
 }
 
 TEST_F(CustomCmdFormTest, AddSaveAndLoadBringTheLineBack) {

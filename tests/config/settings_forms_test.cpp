@@ -201,7 +201,7 @@ TEST_F(SettingsFormsTest, ADumpFromAnOutdoorDroneLeavesTheIndoorSetAlone) {
   Flight<QCheckBox>("Coutdoor")->click();
   Flight<QPushButton>("SCButton1")->click();
   ASSERT_TRUE(WaitForRereads(1));
-  const auto commands = sender.Sent;
+  const auto commands = sender.sent;
   ASSERT_EQ(commands.size(), 14u);
   EXPECT_EQ(commands[0], R"(CONFIG: AT*CONFIG=#,"control:outdoor","FALSE")");
   EXPECT_EQ(commands[4], R"(CONFIG: AT*CONFIG=#,"control:euler_angle_max","0.21")");
@@ -214,7 +214,7 @@ TEST_F(SettingsFormsTest, FlightOkSendsSevenSettingsThenRereads) {
   Load();
   Flight<QPushButton>("SCButton1")->click();
   ASSERT_TRUE(WaitForRereads(1));
-  const auto commands = sender.Sent;
+  const auto commands = sender.sent;
   ASSERT_EQ(commands.size(), 14u);
   EXPECT_EQ(commands[0], R"(CONFIG: AT*CONFIG=#,"control:outdoor","FALSE")");
   EXPECT_EQ(commands[2], R"(CONFIG: AT*CONFIG=#,"control:altitude_max","3000")");
@@ -223,7 +223,7 @@ TEST_F(SettingsFormsTest, FlightOkSendsSevenSettingsThenRereads) {
   EXPECT_EQ(commands[8], R"(CONFIG: AT*CONFIG=#,"control:control_yaw","1.75")");
   EXPECT_EQ(commands[12], R"(CONFIG: AT*CONFIG=#,"control:flight_without_shell","FALSE")");
   for (size_t i = 1; i < commands.size(); i += 2) EXPECT_EQ(commands[i], "CONFIG: AT*CTRL=#,5,0");
-  for (size_t i = 2; i < 12; i += 2) EXPECT_GE(sender.Ticks[i] - sender.Ticks[i - 1], 20u) << i;
+  for (size_t i = 2; i < 12; i += 2) EXPECT_GE(sender.ticks[i] - sender.ticks[i - 1], 20u) << i;
   EXPECT_TRUE(Flight<QPlainTextEdit>("Memo1")->toPlainText().isEmpty());
 }
 
@@ -268,8 +268,8 @@ TEST_F(SettingsFormsTest, AModePastTheListAndAnUnknownCodecAsTheWindowShowsThem)
   EXPECT_EQ(table.video_codec, 140);  // kept, and OK sends it back
   Video<QPushButton>("SCButton1")->click();
   ASSERT_TRUE(WaitForRereads(1));
-  EXPECT_EQ(sender.Sent[4], R"(CONFIG: AT*CONFIG=#,"video:video_codec","140")");
-  EXPECT_EQ(sender.Sent.size(), 12u);
+  EXPECT_EQ(sender.sent[4], R"(CONFIG: AT*CONFIG=#,"video:video_codec","140")");
+  EXPECT_EQ(sender.sent.size(), 12u);
 }
 
 TEST_F(SettingsFormsTest, RecordingOnUsbLocksTheCodecToTheFirstOne) {

@@ -83,7 +83,7 @@ struct SequenceTest : ::testing::Test {
   // Milliseconds from each command to the next.
   std::vector<uint32_t> Gaps() const {
     std::vector<uint32_t> gaps;
-    for (size_t i = 1; i < sender.Ticks.size(); ++i) gaps.push_back(sender.Ticks[i] - sender.Ticks[i - 1]);
+    for (size_t i = 1; i < sender.ticks.size(); ++i) gaps.push_back(sender.ticks[i] - sender.ticks[i - 1]);
     return gaps;
   }
 };
@@ -98,7 +98,7 @@ TEST_F(SequenceTest, FlightOkSendsSevenSettingsEachAcknowledgedThenRereads) {
   table.flight_without_shell = false;
   RunToEnd(FlightSettingsScript(table, kComma, Reread()));  // "." whatever the locale
 
-  EXPECT_EQ(sender.Sent, AcknowledgedSettings(
+  EXPECT_EQ(sender.sent, AcknowledgedSettings(
                              {R"("control:outdoor","TRUE")", R"("control:altitude_max","3000")",
                               R"("control:euler_angle_max","0.25")", R"("control:control_vz_max","700.00")",
                               R"("control:control_yaw","1.75")", R"("control:control_level","0")",
@@ -106,7 +106,7 @@ TEST_F(SequenceTest, FlightOkSendsSevenSettingsEachAcknowledgedThenRereads) {
   // 20 ms after each pair but control_level's; the re-read after the last pair's 20 ms.
   EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0, 0, 0}));
   EXPECT_EQ(rereads, 1);
-  EXPECT_EQ(rereadTick, sender.Ticks.back() + 20);
+  EXPECT_EQ(rereadTick, sender.ticks.back() + 20);
 }
 
 TEST_F(SequenceTest, VideoOkSendsSixSettingsAndRereadsRightAfterTheLast) {
@@ -119,13 +119,13 @@ TEST_F(SequenceTest, VideoOkSendsSixSettingsAndRereadsRightAfterTheLast) {
   table.video_on_usb = true;
   RunToEnd(VideoSettingsScript(table, Reread()));
 
-  EXPECT_EQ(sender.Sent,
+  EXPECT_EQ(sender.sent,
             AcknowledgedSettings({R"("video:max_bitrate","4000")", R"("video:bitrate","1000")",
                                   R"("video:video_codec","133")", R"("video:bitrate_ctrl_mode","2")",
                                   R"("video:codec_fps","30")", R"("video:video_on_usb","TRUE")"}));
   EXPECT_EQ(Gaps(), (std::vector<uint32_t>{0, 20, 0, 20, 0, 20, 0, 20, 0, 20, 0}));
   EXPECT_EQ(rereads, 1);
-  EXPECT_EQ(rereadTick, sender.Ticks.back());
+  EXPECT_EQ(rereadTick, sender.ticks.back());
 }
 
 TEST(VideoSettings, BitRatesSnapToStepsOf250HalvesToTheEvenStep) {

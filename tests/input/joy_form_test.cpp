@@ -124,7 +124,7 @@ TEST_F(JoyFormTest, AllFourChannelsDisableTheReleaseDelay) {
 }
 
 TEST_F(JoyFormTest, WithoutAJoystickChannelsAndButtonsAreGreyedWithinAPresencePeriod) {
-  joystick.Plugged = false;
+  joystick.plugged = false;
   Polls(51);
   EXPECT_FALSE(ItemEnabled("ComboAx2", 5));
   EXPECT_TRUE(ItemEnabled("ComboAx2", 6));
@@ -141,7 +141,7 @@ TEST_F(JoyFormTest, WithoutAJoystickChannelsAndButtonsAreGreyedWithinAPresencePe
   Combo("ComboAx1")->setCurrentIndex(2);
   EXPECT_TRUE(Combo("ComboKey1")->isEnabled());
 
-  joystick.Plugged = true;
+  joystick.plugged = true;
   Polls(51);
   EXPECT_TRUE(ItemEnabled("ComboAx2", 5));
   EXPECT_TRUE(Find<QSlider>("JoyTrack6")->styleSheet().contains("#79d1f2"));
@@ -214,8 +214,8 @@ TEST_F(JoyFormTest, CalibrateFinishAndCentre) {
 TEST_F(JoyFormTest, BarsLampsAndTheMixFollowTheDevice) {
   Choose("ComboAx3", "Joy CH2");
   Choose("ComboBtn6", "C");
-  joystick.Positions[1] = 65535;
-  joystick.Buttons = 1u << 4;
+  joystick.positions[1] = 65535;
+  joystick.buttons = 1u << 4;
   input.device.KeyDown('C');
   Polls(1);
   EXPECT_EQ(Find<QSlider>("JoyTrack2")->value(), -20);

@@ -50,7 +50,7 @@ TEST_F(JoystickDevice, RawPositionsBecomeQuantisedChannels) {
   // 32767 is -0.0000153 exactly, which quantises to 0; 49151 is 0.50000763 -> 0.5.
   const Case cases[] = {{65535, 1.0f}, {0, -1.0f}, {32767, 0.0f}, {49151, 0.5f}, {36000, 0.1f}};
   for (const Case& c : cases) {
-    joystick.Positions[0] = c.raw;
+    joystick.positions[0] = c.raw;
     EXPECT_EQ(Channel(0), c.channel) << c.raw;
   }
 }
@@ -58,8 +58,8 @@ TEST_F(JoystickDevice, RawPositionsBecomeQuantisedChannels) {
 TEST_F(JoystickDevice, DeadZoneKeepsThresholdAndStoresPositiveZero) {
   device.settings.OrnAxis = {0, 1, 2, 3};
   device.settings.AxisSign = {-1, 1, 1, 1};
-  joystick.Positions[0] = 36000;  // 0.1: just above 10 %, passes
-  joystick.Positions[1] = 34400;  // 0.05: inside the dead zone
+  joystick.positions[0] = 36000;  // 0.1: just above 10 %, passes
+  joystick.positions[1] = 34400;  // 0.05: inside the dead zone
   Ticks(1);
   ASSERT_EQ(events.moves.size(), 1u);
   EXPECT_EQ(events.moves[0].Gaz, -0.1f);
@@ -110,7 +110,7 @@ TEST_F(JoystickDevice, CodeZeroIsNotABinding) {
 TEST_F(JoystickDevice, OnlyTheLowestChangedButtonBecomesAKeyMessagePerPoll) {
   device.settings.BtnKeys[kFlatTrim] = -2;
   device.settings.BtnKeys[kFlipLeft] = -1;
-  joystick.Buttons = 0b11;
+  joystick.buttons = 0b11;
   Ticks(1);
   ASSERT_EQ(events.buttons.size(), 1u);
   EXPECT_EQ(events.buttons[0][0], 1);
@@ -122,23 +122,23 @@ TEST_F(JoystickDevice, OnlyTheLowestChangedButtonBecomesAKeyMessagePerPoll) {
 
 TEST_F(JoystickDevice, CalibrationTracksTheRangeAndCentreTakesThePosition) {
   device.StartCalibration();
-  joystick.Positions[2] = 10000;
+  joystick.positions[2] = 10000;
   Ticks(1);
-  joystick.Positions[2] = 50000;
+  joystick.positions[2] = 50000;
   Ticks(1);
   EXPECT_EQ(device.settings.AxisMin[2], 10000);
   EXPECT_EQ(device.settings.AxisMax[2], 50000);
   device.RequestCenter();
   EXPECT_FALSE(device.Calibrating());
-  joystick.Positions[2] = 30000;
+  joystick.positions[2] = 30000;
   EXPECT_EQ(Channel(2), 0.0f);
-  joystick.Positions[2] = 50000;
+  joystick.positions[2] = 50000;
   EXPECT_EQ(Channel(2), 1.0f);  // (50000 - 30000) * 2 / 40000
 }
 
 TEST_F(JoystickDevice, EqualRangeGivesZero) {
   device.StartCalibration();
-  joystick.Positions[0] = 60000;
+  joystick.positions[0] = 60000;
   EXPECT_EQ(Channel(0), 0.0f);
 }
 
@@ -146,12 +146,12 @@ TEST_F(JoystickDevice, PresenceIsToldEvery51PollsAndRedetectionKeepsCalibration)
   device.settings.AxisMax[0] = 60000;
   Ticks(51);
   EXPECT_EQ(events.presence, std::vector<bool>{true});
-  joystick.Plugged = false;
-  const int detections = joystick.Detections;
+  joystick.plugged = false;
+  const int detections = joystick.detections;
   Ticks(51);
   EXPECT_EQ(events.presence, (std::vector<bool>{true, false}));
-  EXPECT_EQ(joystick.Detections, detections + 1);
-  joystick.Plugged = true;
+  EXPECT_EQ(joystick.detections, detections + 1);
+  joystick.plugged = true;
   Ticks(51);
   EXPECT_EQ(events.presence.back(), true);
   EXPECT_EQ(device.settings.AxisMax[0], 60000) << "the pilot's calibration survives a lost joystick";
@@ -159,9 +159,9 @@ TEST_F(JoystickDevice, PresenceIsToldEvery51PollsAndRedetectionKeepsCalibration)
 
 TEST_F(JoystickDevice, UnpluggedWhileDeflectedReportsZerosOnce) {
   device.settings.OrnAxis[3] = 0;
-  joystick.Positions[0] = 65535;
+  joystick.positions[0] = 65535;
   Ticks(1);
-  joystick.Plugged = false;
+  joystick.plugged = false;
   Ticks(10);
   ASSERT_EQ(events.moves.size(), 2u);
   EXPECT_TRUE(SameBytes(events.moves[1], TControlVector{}));
@@ -170,7 +170,7 @@ TEST_F(JoystickDevice, UnpluggedWhileDeflectedReportsZerosOnce) {
 
 TEST_F(JoystickDevice, ZeroPrecisionLeavesChannelsAtZeroInsteadOfNotANumber) {
   device.settings.Precision = 0;
-  joystick.Positions[0] = 65535;
+  joystick.positions[0] = 65535;
   EXPECT_EQ(Channel(0), 0.0f);
 }
 

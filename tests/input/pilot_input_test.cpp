@@ -39,7 +39,7 @@ class PilotInputTest : public PilotFixture {
 
 TEST_F(PilotInputTest, StickSendsTheVectorOnlyWhenItChanges) {
   BindAxisToChannel(2, 1);        // pitch from CH2
-  joystick.Positions[1] = 49151;  // 0.5
+  joystick.positions[1] = 49151;  // 0.5
   Polls(10);
   EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,1,0,-1090519040,0,0,0,0"});
   EXPECT_EQ(display.bars[2], -10);
@@ -53,9 +53,9 @@ TEST_F(PilotInputTest, StickSendsTheVectorOnlyWhenItChanges) {
 TEST_F(PilotInputTest, ControlOffMovesTheDisplaysAndSendsNothing) {
   status.controlEnabled = false;
   BindAxisToChannel(0, 0);
-  joystick.Positions[0] = 65535;
+  joystick.positions[0] = 65535;
   Polls(2);
-  EXPECT_TRUE(sender.Sent.empty());
+  EXPECT_TRUE(sender.sent.empty());
   EXPECT_EQ(display.bars[0], -20);
   EXPECT_TRUE(display.directions[1]);
 }
@@ -64,8 +64,8 @@ TEST_F(PilotInputTest, MoveAndActionAreWrittenToTheJoystickChannelOfTheLog) {
   const std::string path = ::testing::TempDir() + "/pilot_input_log.txt";
   ASSERT_TRUE(log.Restart(path, kLogJoystick));
   BindAxisToChannel(3, 0);
-  joystick.Positions[0] = 65535;
-  joystick.Buttons = 1;
+  joystick.positions[0] = 65535;
+  joystick.buttons = 1;
   input.device.settings.BtnKeys[kFlatTrim] = -1;
   Polls(1);
   std::ifstream file(path);
@@ -93,8 +93,8 @@ TEST_F(PilotInputTest, CombinedYawAndNoHoverShapeTheCommand) {
   EXPECT_TRUE(input.modes.NoHover);
   BindAxisToChannel(2, 0);
   BindAxisToChannel(3, 1);
-  joystick.Positions[0] = 65535;
-  joystick.Positions[1] = 65535;
+  joystick.positions[0] = 65535;
+  joystick.positions[1] = 65535;
   display.bars[0] = 7;
   Polls(1);
   EXPECT_EQ(sender.Take(), Strings{"AT*PCMD_MAG=#,1,1065353216,-1082130432,0,1065353216,0,0"});
@@ -122,12 +122,12 @@ TEST_F(PilotInputTest, EmergencyHeldSendsItsTwoCommandsOnce) {
 
 TEST_F(PilotInputTest, TakeOffOrLandFollowsTheDronesState) {
   input.device.settings.BtnKeys[kTakeOffLand] = -1;
-  joystick.Buttons = 1;
+  joystick.buttons = 1;
   Polls(1);
-  joystick.Buttons = 0;
+  joystick.buttons = 0;
   Polls(1);
   status.flying = true;
-  joystick.Buttons = 1;
+  joystick.buttons = 1;
   Polls(1);
   EXPECT_EQ(sender.Take(), (Strings{kTakeOff, kLand}));
 }
@@ -317,7 +317,7 @@ TEST_F(PadTest, UnboundPadButtonsDoNothing) {
   Pass(300);
   input.ActionDown(kTakeOffLand);  // no binding either
   Polls(2);
-  EXPECT_TRUE(sender.Sent.empty());
+  EXPECT_TRUE(sender.sent.empty());
 }
 
 TEST_F(PadTest, KeyHookFindsTheLowestBoundButtons) {
@@ -332,19 +332,19 @@ TEST_F(PadTest, KeyHookFindsTheLowestBoundButtons) {
 
 TEST_F(PilotInputTest, ScreenStaysAwakeWhileInputComesAndSleepsAfterAQuietPeriod) {
   BindAxisToChannel(0, 0);
-  joystick.Positions[0] = 65535;
+  joystick.positions[0] = 65535;
   Polls(1);
   joystick.Center();
   Polls(1);
-  EXPECT_EQ(screenSaver.Inhibits, 1);
+  EXPECT_EQ(screenSaver.inhibits, 1);
   clock.Advance(KeepAwake::kQuietMs - 100);
   Polls(1);
-  EXPECT_EQ(screenSaver.UnInhibits, 0);
+  EXPECT_EQ(screenSaver.unInhibits, 0);
   Polls(5);
-  EXPECT_EQ(screenSaver.UnInhibits, 1);
-  joystick.Positions[0] = 0;
+  EXPECT_EQ(screenSaver.unInhibits, 1);
+  joystick.positions[0] = 0;
   Polls(1);
-  EXPECT_EQ(screenSaver.Inhibits, 2);
+  EXPECT_EQ(screenSaver.inhibits, 2);
 }
 
 TEST_F(PilotInputTest, ServiceSaysWhenTheNextTickIsDue) {

@@ -22,17 +22,17 @@ class RecordingSender final : public CommandSender {
     Record("CONFIG: " + std::string(commandTemplate));
   }
   std::vector<std::string> Take() {
-    Ticks.clear();
-    return std::exchange(Sent, {});
+    ticks.clear();
+    return std::exchange(sent, {});
   }
 
-  std::vector<std::string> Sent;
-  std::vector<uint32_t> Ticks;  // the clock's tick at each send (0 without a clock)
+  std::vector<std::string> sent;
+  std::vector<uint32_t> ticks;  // the clock's tick at each send (0 without a clock)
 
  private:
   void Record(std::string line) {
-    Sent.push_back(std::move(line));
-    Ticks.push_back(clock_ ? clock_->TickCount() : 0);
+    sent.push_back(std::move(line));
+    ticks.push_back(clock_ ? clock_->TickCount() : 0);
   }
   const Clock* clock_;
 };

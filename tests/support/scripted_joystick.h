@@ -11,32 +11,32 @@ namespace ornix::testing {
 class ScriptedJoystick final : public RawJoystick {
  public:
   bool Detect() override {
-    ++Detections;
-    return Plugged;
+    ++detections;
+    return plugged;
   }
   bool Read(JoyInfoEx& info) override {
-    if (!Plugged) return false;
-    info.pos = Positions;
-    info.dwButtons = Buttons;
-    info.dwPOV = Pov;
+    if (!plugged) return false;
+    info.pos = positions;
+    info.dwButtons = buttons;
+    info.dwPOV = pov;
     return true;
   }
-  void Center() { Positions.fill(32767); }
+  void Center() { positions.fill(32767); }
 
-  bool Plugged = true;
-  std::array<uint32_t, kJoyChannels> Positions{32767, 32767, 32767, 32767, 32767, 32767};
-  uint32_t Buttons = 0;
-  uint32_t Pov = kPovCentred;
-  int Detections = 0;
+  bool plugged = true;
+  std::array<uint32_t, kJoyChannels> positions{32767, 32767, 32767, 32767, 32767, 32767};
+  uint32_t buttons = 0;
+  uint32_t pov = kPovCentred;
+  int detections = 0;
 };
 
 // Counts the desktop calls of the keep-awake rule.
 class CountingScreenSaver final : public ScreenSaverInhibitor {
  public:
-  void Inhibit() override { ++Inhibits; }
-  void UnInhibit() override { ++UnInhibits; }
-  int Inhibits = 0;
-  int UnInhibits = 0;
+  void Inhibit() override { ++inhibits; }
+  void UnInhibit() override { ++unInhibits; }
+  int inhibits = 0;
+  int unInhibits = 0;
 };
 
 }  // namespace ornix::testing

@@ -190,7 +190,7 @@ TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
   auto form = MakeForm();
   testing::PaintCounter paints(window);
   form->ChShowInd->setChecked(true);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }));
   // Each step: what changes, and whether the window repaints the panel for it.
   const std::pair<std::function<void()>, int> steps[] = {
       {[&] { panel.Draw(10, 2, 3, 4, 80, 70, 0); }, 1},
@@ -214,14 +214,14 @@ TEST_F(DisplayFormTest, TheSameFiguresAreNotHandedToTheWindowAgain) {
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     testing::ProcessEventsFor(10);
-    paints.Count = 0;
+    paints.count = 0;
     steps[i].first();
     // A repaint that is due is waited for; then there is room for a second one, had one been queued.
     if (steps[i].second > 0) {
-      EXPECT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; })) << "step " << i;
+      EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; })) << "step " << i;
     }
     testing::ProcessEventsFor(30);
-    EXPECT_EQ(paints.Count, steps[i].second) << "step " << i;
+    EXPECT_EQ(paints.count, steps[i].second) << "step " << i;
   }
 }
 

@@ -254,19 +254,19 @@ TEST(VideoWindow, PanelChangesRideOnTheNextPictureAndAreRepaintedAloneWithoutOne
   window.SetOverlayRepaintDelay(60'000);
   window.SetOverlay(white, {0.1f, 0.1f, 0.5f, 0.3f}, 1.0f);
   ProcessEventsFor(20);
-  EXPECT_EQ(paints.Count, 0);
+  EXPECT_EQ(paints.count, 0);
   window.Mailbox()->Post({Filled(160, 90, Qt::blue), 0});
   ASSERT_TRUE(QTest::qWaitFor([&] { return window.PaintedCount() == 2; }));
   ProcessEventsFor(20);
-  EXPECT_EQ(paints.Count, 1);
+  EXPECT_EQ(paints.count, 1);
 
   // No picture: the panel is repainted on its own, once, however often it changes meanwhile.
   window.SetOverlayRepaintDelay(30);
-  paints.Count = 0;
+  paints.count = 0;
   for (int i = 0; i < 3; ++i) window.SetOverlay(white, {0.1f, 0.1f, 0.5f, 0.3f}, 0.5f);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.Count > 0; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }));
   ProcessEventsFor(100);  // room for a second repaint, had one been queued
-  EXPECT_EQ(paints.Count, 1);
+  EXPECT_EQ(paints.count, 1);
 }
 
 }  // namespace
