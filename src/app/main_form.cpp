@@ -137,17 +137,17 @@ TMainForm::TMainForm(Parts parts, QWidget* parent)
       *video_, *osdPainter_, vars_.settingsFolder + "/onscreendisp.ini",
       [this](const QString& message) { ShowError("Error", message); }, this);
   connect(Display1, &QAction::triggered, DisplayForm, &QWidget::show);
-  Media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *video_, *osdPainter_, vars_.clock, vars_.log,
+  media_ = new MediaControls(*this, *VideoWindow1, *SCPanel1, *video_, *osdPainter_, vars_.clock, vars_.log,
                              [this](const QString& message) { ShowError("Video", message); });
-  Media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
+  media_->SetBindings(LoadMediaBindings(MediaBindingsFile()));
   MediaKeysForm = new TMediaKeysForm(
       [this](const MediaBindings& chosen) { UseMediaBindings(chosen); },
       [this](int32_t code) { return pilotInput_ ? FlightUseOf(code, pilotInput_->device.settings) : ""; },
       this);
   VideoKeys1 = menuBar()->addAction("Video Keys");
   VideoKeys1->setObjectName("VideoKeys1");
-  connect(VideoKeys1, &QAction::triggered, this, [this] { MediaKeysForm->Edit(Media_->Bindings()); });
-  connect(Media_, &MediaControls::RecordingBegan, this, [this](const QString& path, qint64 ageMs) {
+  connect(VideoKeys1, &QAction::triggered, this, [this] { MediaKeysForm->Edit(media_->Bindings()); });
+  connect(media_, &MediaControls::RecordingBegan, this, [this](const QString& path, qint64 ageMs) {
     flightLog_.Recording(vars_.clock.TickCount(), static_cast<uint32_t>(ageMs), path.toStdString());
   });
 
@@ -156,13 +156,13 @@ TMainForm::TMainForm(Parts parts, QWidget* parent)
 
 TMainForm::~TMainForm() {
   // A recording in progress is closed while the video it records from still exists.
-  delete Media_;
+  delete media_;
 }
 
 void TMainForm::AttachPilotInput(PilotInput& input, TJoyForm* joyForm) {
   pilotInput_ = &input;
   GiveFlightKeysPriority();  // video keys saved before the flight keys took them
-  joyForm->FlightKeysChanged = [this] { return GiveFlightKeysPriority(); };
+  joyForm->flightKeysChanged = [this] { return GiveFlightKeysPriority(); };
   new FlightPad(input, BJ, BB, this);
   KeyHook::DirectionButtons directions;
   KeyHook::ActionButtons actions;
@@ -170,7 +170,7 @@ void TMainForm::AttachPilotInput(PilotInput& input, TJoyForm* joyForm) {
   std::copy(BB.begin(), BB.end(), actions.begin());
   new KeyHook(input, directions, actions, this);
   connect(Joystick1, &QAction::triggered, joyForm, &QWidget::show);
-  input.AddDisplay(*Media_);  // joystick buttons bound to the video commands
+  input.AddDisplay(*media_);  // joystick buttons bound to the video commands
 }
 
 QWidget* TMainForm::BuildIndicatorPanel(QWidget* parent) {
@@ -375,8 +375,8 @@ void TMainForm::ShowIndicators(const NavIndicators& shown) {
   if (osdPainter_->Visible())
     osdPainter_->Draw(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery, static_cast<int>(wifiQuality_),
                       flightTimeMs);
-  if (Media_->Recording())
-    Media_->ShowFlightData(
+  if (media_->Recording())
+    media_->ShowFlightData(
         FlightSubtitleText(osd.heading, osd.altitude, osd.vx, osd.vy, osd.battery,
                            vars_.controlEnabled ? std::optional(flightTimeMs) : std::nullopt,
                            shown.batteryAlarm != BatteryAlarm::None));
@@ -438,13 +438,13 @@ std::string TMainForm::MediaBindingsFile() const {
 }
 
 void TMainForm::UseMediaBindings(const MediaBindings& bindings) {
-  Media_->SetBindings(bindings);
+  media_->SetBindings(bindings);
   if (std::string error; !SaveMediaBindings(MediaBindingsFile(), bindings, &error))
     ShowError("Error", QString::fromStdString("The video keys could not be saved: " + error));
 }
 
 std::vector<std::string> TMainForm::GiveFlightKeysPriority() {
-  MediaBindings bindings = Media_->Bindings();
+  MediaBindings bindings = media_->Bindings();
   std::vector<std::string> taken = TakeFlightKeys(bindings, pilotInput_->device.settings);
   if (!taken.empty()) UseMediaBindings(bindings);
   return taken;
@@ -472,7 +472,7 @@ void TMainForm::WMVideoSocket(SocketEvent code) {
   if (!result.error.empty()) ShowError("Error", QString::fromStdString(result.error));
   if (!result.graphStarted) return;
   DisplayForm->InitPictureControls();
-  Media_->VideoStarted();
+  media_->VideoStarted();
   Video1->setEnabled(true);
   Display1->setEnabled(true);
 }

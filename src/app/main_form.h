@@ -70,7 +70,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
 
   TDisplayForm* Display() const { return DisplayForm; }
   const OsdPainter& Panel() const { return *osdPainter_; }
-  MediaControls* Media() const { return Media_; }
+  MediaControls* Media() const { return media_; }
 
   // SessionWindow
   void ShowWifiQuality(uint32_t quality) override;
@@ -151,7 +151,7 @@ class TMainForm : public QMainWindow, public SessionWindow {
   TMediaKeysForm* MediaKeysForm;
   std::unique_ptr<OsdPainter> osdPainter_;  // the flight-data panel over the picture
   TDisplayForm* DisplayForm;
-  MediaControls* Media_;  // recording, snapshots, full screen
+  MediaControls* media_;  // recording, snapshots, full screen
   QAction* VideoKeys1;    // opens MediaKeysForm
   TFlightSetForm* FlightSetForm;
   TVideoSetForm* VideoSetForm;

@@ -7,14 +7,14 @@ ServiceTimer::ServiceTimer(TickService& service, QObject* parent) : QObject(pare
   timer_.setTimerType(Qt::PreciseTimer);  // the gaps are short: on time, not batched with other timers
   connect(&timer_, &QTimer::timeout, this, &ServiceTimer::Run);
   // New work runs from the event loop, never inside the handler that gave it.
-  service_.ScheduleChanged = [this] { timer_.start(0); };
+  service_.scheduleChanged = [this] { timer_.start(0); };
   Run();
 }
 
 ServiceTimer::~ServiceTimer() { Stop(); }
 
 void ServiceTimer::Stop() {
-  service_.ScheduleChanged = nullptr;
+  service_.scheduleChanged = nullptr;
   timer_.stop();
 }
 

@@ -19,11 +19,11 @@ class TickService {
 
   // Set by whoever wakes the service: called when new work needs a tick sooner than `Service`
   // last said. A call from inside `Service` changes nothing: its answer comes after.
-  std::function<void()> ScheduleChanged;
+  std::function<void()> scheduleChanged;
 
  protected:
   void NotifyScheduleChanged() {
-    if (ScheduleChanged) ScheduleChanged();
+    if (scheduleChanged) scheduleChanged();
   }
 };
 

@@ -95,9 +95,9 @@ QString ChooseFile(QWidget* parent, QFileDialog::AcceptMode mode) {
 
 TJoyForm::TJoyForm(PilotInput& input, std::string defaultFile, NumberFormat format, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
-      ChooseSaveFile([](QWidget* w) { return ChooseFile(w, QFileDialog::AcceptSave); }),
-      ChooseLoadFile([](QWidget* w) { return ChooseFile(w, QFileDialog::AcceptOpen); }),
-      ReportError([this](const QString& message) { ShowErrorBox(this, "Error", message); }),
+      chooseSaveFile([](QWidget* w) { return ChooseFile(w, QFileDialog::AcceptSave); }),
+      chooseLoadFile([](QWidget* w) { return ChooseFile(w, QFileDialog::AcceptOpen); }),
+      reportError([this](const QString& message) { ShowErrorBox(this, "Error", message); }),
       input_(input),
       defaultFile_(std::move(defaultFile)),
       format_(format) {
@@ -308,7 +308,7 @@ void TJoyForm::ControlsToConfig() {
   for (QWidget* w : {static_cast<QWidget*>(ComboResp), static_cast<QWidget*>(releaseLabel_),
                      static_cast<QWidget*>(keyInLabel_)})
     w->setEnabled(keyDriven);
-  if (FlightKeysChanged) ShowTakenVideoKeys(FlightKeysChanged());
+  if (flightKeysChanged) ShowTakenVideoKeys(flightKeysChanged());
 }
 
 void TJoyForm::ShowTakenVideoKeys(const std::vector<std::string>& taken) {
@@ -378,7 +378,7 @@ void TJoyForm::GamepadBtnClick() {
 
 bool TJoyForm::LoadFile(const std::string& path) {
   if (const auto error = LoadJoystickFile(path, input_.device.settings, format_)) {
-    ReportError(QString::fromStdString(*error));
+    reportError(QString::fromStdString(*error));
     return false;
   }
   ConfigToControls();
@@ -388,13 +388,13 @@ bool TJoyForm::LoadFile(const std::string& path) {
 
 void TJoyForm::SaveFile(const std::string& path) {
   if (const auto error = SaveJoystickFile(path, input_.device.settings))
-    ReportError(QString::fromStdString(*error));
+    reportError(QString::fromStdString(*error));
 }
 
 void TJoyForm::SCButton1Click() { SaveFile(defaultFile_); }
 
 void TJoyForm::SCButton2Click() {
-  if (const QString path = ChooseSaveFile(this); !path.isEmpty()) SaveFile(path.toStdString());
+  if (const QString path = chooseSaveFile(this); !path.isEmpty()) SaveFile(path.toStdString());
 }
 
 void TJoyForm::SCButton3Click() {
@@ -402,7 +402,7 @@ void TJoyForm::SCButton3Click() {
 }
 
 void TJoyForm::SCButton4Click() {
-  if (const QString path = ChooseLoadFile(this); !path.isEmpty()) LoadFile(path.toStdString());
+  if (const QString path = chooseLoadFile(this); !path.isEmpty()) LoadFile(path.toStdString());
 }
 
 void TJoyForm::UpdateJoyControls(bool present) {

@@ -29,13 +29,13 @@ class TJoyForm final : public QWidget, public PilotInputDisplay {
   TJoyForm(PilotInput& input, std::string defaultFile, NumberFormat format, QWidget* parent = nullptr);
 
   // File dialogs; each returns the chosen path, or an empty one. Tests replace them.
-  std::function<QString(QWidget*)> ChooseSaveFile;
-  std::function<QString(QWidget*)> ChooseLoadFile;
+  std::function<QString(QWidget*)> chooseSaveFile;
+  std::function<QString(QWidget*)> chooseLoadFile;
   // Shows a conversion or file error to the pilot (a message box that does not stop the flight).
-  std::function<void(const QString&)> ReportError;
+  std::function<void(const QString&)> reportError;
   // Runs whenever the bindings change; returns what the change took from the video commands
   // (a flight key always flies), which the window then tells the pilot.
-  std::function<std::vector<std::string>()> FlightKeysChanged;
+  std::function<std::vector<std::string>()> flightKeysChanged;
 
   // Handlers, named after their controls.
   void ControlsToConfig();

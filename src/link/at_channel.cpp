@@ -20,7 +20,7 @@ void AtChannel::SendCmd(std::string_view commandTemplate) {
   if (CmdSocket) {
     CmdSocket->SendText(line);
     ++CmdSeq;
-    if (OnSent) OnSent(line);
+    if (onSent) onSent(line);
   }
   log_(kLogUdp5556Out, "U5556o : CMD=" + line);
 }

@@ -33,7 +33,7 @@ class AtChannel final : public CommandSender {
   uint32_t CmdSeq = 1;
   std::unique_ptr<DatagramSender> CmdSocket;
   // Told of every line that went out, as sent (the flight log listens here).
-  std::function<void(std::string_view line)> OnSent;
+  std::function<void(std::string_view line)> onSent;
 
  private:
   DebugLog& log_;

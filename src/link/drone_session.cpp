@@ -11,14 +11,14 @@ DroneSession::DroneSession(Parts parts, SessionWindow& window)
                   window, parts_.log, parts_.clock, parts_.wifiQuality),
       batteryWarning_(parts_.batteryWarningPercent) {
   if (parts_.flightLog)
-    parts_.link.channel.OnSent = [this](std::string_view line) {
+    parts_.link.channel.onSent = [this](std::string_view line) {
       parts_.flightLog->Command(parts_.clock.TickCount(), line);
     };
 }
 
 DroneSession::~DroneSession() {
   Stop();
-  parts_.link.channel.OnSent = nullptr;
+  parts_.link.channel.onSent = nullptr;
 }
 
 void DroneSession::Start() {

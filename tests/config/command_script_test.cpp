@@ -102,7 +102,7 @@ TEST_F(CommandScriptTest, WaitsSendNothingAndPlainCommandsTakeThePlainSend) {
 
 TEST_F(CommandScriptTest, NewWorkAsksForAnEarlierTickAndClearDropsWhatIsLeft) {
   int asked = 0;
-  runner.ScheduleChanged = [&] { ++asked; };
+  runner.scheduleChanged = [&] { ++asked; };
   CommandScript script;
   script.AddCommand("A=#", 20);
   script.AddCommand("B=#");

@@ -26,7 +26,7 @@ class JoyFormTest : public testing::PilotFixture {
  protected:
   JoyFormTest() {
     std::filesystem::create_directories(folder);
-    form.ReportError = [this](const QString& message) { errors << message; };
+    form.reportError = [this](const QString& message) { errors << message; };
   }
   ~JoyFormTest() override { std::filesystem::remove_all(folder); }
 
@@ -175,8 +175,8 @@ TEST_F(JoyFormTest, LoadedFileIsShownAndKeptWhole) {
 
 TEST_F(JoyFormTest, SaveAndLoadThroughTheDialogsAndReportConversionErrors) {
   const QString chosen = QString::fromStdString(folder + "/mine.par");
-  form.ChooseSaveFile = [&](QWidget*) { return chosen; };
-  form.ChooseLoadFile = [&](QWidget*) { return chosen; };
+  form.chooseSaveFile = [&](QWidget*) { return chosen; };
+  form.chooseLoadFile = [&](QWidget*) { return chosen; };
   Choose("ComboAx4", "NUM 4");
   Click("SCButton2");
   Choose("ComboAx4", "Joy CH1");
@@ -193,7 +193,7 @@ TEST_F(JoyFormTest, SaveAndLoadThroughTheDialogsAndReportConversionErrors) {
 
   Click("SCButton1");
   EXPECT_TRUE(std::filesystem::exists(defaultFile));
-  form.ChooseLoadFile = [](QWidget*) { return QString(); };
+  form.chooseLoadFile = [](QWidget*) { return QString(); };
   Click("SCButton4");  // cancelled: nothing happens
   EXPECT_EQ(errors.size(), 1);
 }
