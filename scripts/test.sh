@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test, in an order that shows a fault early: unit, integration and
 # window (offscreen), end-to-end (Xvfb), the two-minute fault soak, then the unit tests once more
-# under AddressSanitizer and UndefinedBehaviorSanitizer, the receivers' tests under ThreadSanitizer
-# and every parser's fuzzer for 10 s. The sanitizer unit tests and the fuzzers share the core-only
+# under AddressSanitizer and UndefinedBehaviorSanitizer, the receivers' and the video core's tests
+# under ThreadSanitizer and every parser's fuzzer for 10 s. The sanitizer unit tests and the fuzzers share the core-only
 # clang tree of the `sanitize` preset (CMakePresets.json), where Qt and SDL are not even searched
 # for: it fails when the core needs them.
 # Once the release tree is built, the soak and the sanitizers (built, then run) go on in the
@@ -48,8 +48,8 @@ sanitizers() {
   quietly "$logs/sanitize-unit.log" nice -n 10 ./scripts/isolated.sh ctest --test-dir build-sanitize \
     -j "$jobs" --output-on-failure -L unit
   grep "tests passed" "$logs/sanitize-unit.log"
-  phase "receiver tests under ThreadSanitizer"
-  nice -n 10 ./scripts/tsan-receivers.sh build-tsan
+  phase "receiver and video core tests under ThreadSanitizer"
+  nice -n 10 ./scripts/tsan.sh build-tsan
   phase "every parser under libFuzzer with AddressSanitizer, 10 s each"
   nice -n 10 ./scripts/fuzz.sh 10 sanitize | tail -n 1
 }
