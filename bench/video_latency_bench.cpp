@@ -187,7 +187,8 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
   return result;
 }
 
-void Print(const char* name, const Result& r, double medianTarget) {
+// The latency targets: the median below `medianTarget`, 95 in 100 pictures below `p95Target`.
+void Print(const char* name, const Result& r, double medianTarget, double p95Target) {
   std::printf("%s, %d rounds\n", name, r.rounds);
   const uint64_t sent = r.frames * static_cast<uint64_t>(r.rounds);
   std::printf(
@@ -198,8 +199,9 @@ void Print(const char* name, const Result& r, double medianTarget) {
       r.pictureSize.width(), r.pictureSize.height(), r.paintedSize.width(), r.paintedSize.height(),
       static_cast<long long>(sent) - static_cast<long long>(r.decoded));
   std::printf(
-      "  latency arrival->painted: median %.2f ms (target < %.0f), p95 %.2f ms (target < 20), max %.2f ms\n",
-      Percentile(r.latenciesMs, 50), medianTarget, Percentile(r.latenciesMs, 95),
+      "  latency arrival->painted: median %.2f ms (target < %.1f), p95 %.2f ms (target < %.0f), max %.2f "
+      "ms\n",
+      Percentile(r.latenciesMs, 50), medianTarget, Percentile(r.latenciesMs, 95), p95Target,
       Percentile(r.latenciesMs, 100));
   std::printf("  CPU per frame, start-up left out (plain start-up: %.0f ms), medians of the rounds:\n",
               r.plainStartupMs);
@@ -244,9 +246,10 @@ int main(int argc, char** argv) {
 
   std::printf("Video benchmarks (window %dx%d, %u cores)\n", window.width(), window.height(),
               std::thread::hardware_concurrency());
-  Print("Captured stream, 640x360 H.264, 517 frames at its own pace", replay, 4);
-  Print("Synthetic 1280x720 H.264 (x264 zerolatency, 4 Mbit/s), 300 frames at 30/s", hd, 8);
-  Print("Captured stream with a snapshot every 500 ms", snapshots, 4);
+  Print("Captured stream, 640x360 H.264, 517 frames at its own pace", replay, 2, 5);
+  Print("Synthetic 1280x720 H.264 (x264 zerolatency, 4 Mbit/s), 300 frames at 30/s", hd, 3, 5);
+  // Snapshots may cost a little latency, never a frame interval (below).
+  Print("Captured stream with a snapshot every 500 ms", snapshots, 4, 20);
   std::printf(
       "  pictures painted while a snapshot was copied, converted or saved: %zu, latency median "
       "%.2f ms, max %.2f ms (target < one frame interval, %.1f ms)\n",
