@@ -28,6 +28,10 @@ QString UserFolder(const char* variable, QStandardPaths::StandardLocation locati
   return QDir(folder).filePath(kMediaSubfolder);
 }
 
+QString NewFilePath(const QString& folder, MediaFileNames& names) {
+  return QDir(folder).filePath(QString::fromStdString(names.Next()));
+}
+
 QAction* MenuItem(QMainWindow& window, const char* name, const QString& caption, const QKeySequence& key) {
   QAction* action = window.menuBar()->addAction(caption);
   action->setObjectName(name);
@@ -90,10 +94,6 @@ void MediaControls::SetBindings(const MediaBindings& bindings) {
 void MediaControls::ShowButtons(const ButtonStates& states) {
   for (MediaCommand command : buttons_.Pressed(states, bindings_))
     items_[static_cast<size_t>(command)]->trigger();
-}
-
-QString MediaControls::NewFilePath(const QString& folder, MediaFileNames& names) {
-  return QDir(folder).filePath(QString::fromStdString(names.Next()));
 }
 
 QString MediaControls::RecordingPath() const {

@@ -84,7 +84,6 @@ class MediaControls final : public QObject, public PilotInputDisplay, private Me
   void StopRecording();
   void AnnounceRecording();
   void SnapshotFinished(const SnapshotResult& result);
-  static QString NewFilePath(const QString& folder, MediaFileNames& names);
   // MediaStatusDisplay
   void ShowMediaStatus(const std::string& status) override;
   void CheckRecorder() override;

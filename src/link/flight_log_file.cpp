@@ -11,6 +11,7 @@ FlightLogFile::~FlightLogFile() {
 }
 
 void FlightLogFile::Telemetry(uint32_t now, const NavdataState& state) {
+  if (file_ == nullptr) return;  // nothing to log it to: no sample is made
   const NavDemo& demo = state.demo;
   FlightSample s;
   s.state = state.navState;
@@ -23,7 +24,6 @@ void FlightLogFile::Telemetry(uint32_t now, const NavdataState& state) {
   s.vy = demo.Vy();
   s.vz = demo.Vz();
   s.heading = CompassHeading(state.magneto.M1(), state.magneto.M2()).heading;
-  if (file_ == nullptr) return;
   s.ms = now - startTick_;
   const std::string line = FormatFlightSample(s);
   Write(now, line.substr(line.find(' ')));  // the time is the writer's
