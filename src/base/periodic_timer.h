@@ -35,6 +35,14 @@ class PeriodicTimer {
     if (Due(now)) due_ = now + interval_;
   }
   uint32_t DueTick() const { return due_; }
+  // Leaves out the next `count` ticks; the period keeps its phase.
+  void Skip(uint32_t count) { due_ += count * interval_; }
+  // Brings back the first left-out tick still ahead of `now`; true when the next tick moved.
+  bool Resume(uint32_t now) {
+    if (!running_ || Due(now) || due_ - now <= interval_) return false;
+    due_ -= (due_ - now - 1) / interval_ * interval_;
+    return true;
+  }
 
  private:
   uint32_t interval_;

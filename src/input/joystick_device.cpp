@@ -31,9 +31,22 @@ TKVLJoystick::TKVLJoystick(RawJoystick& raw, JoystickEvents& events) : raw_(raw)
   raw_.Detect();
 }
 
-void TKVLJoystick::Tick() {
+uint32_t TKVLJoystick::Tick() {
   Poll();
   ReleaseAxisKeys();
+  if (!Quiet()) return 0;
+  const uint32_t skipped = kPollsPerPresence - 1 - pollCount_;
+  pollCount_ += skipped;
+  return skipped;
+}
+
+// Until a key comes or the presence check runs, a poll can change nothing: no joystick answers
+// or was just found (one plugged in is found by the check), no key holds an axis or waits for its
+// release, the wire was told the rest position and every action was reported.
+bool TKVLJoystick::Quiet() const {
+  return !present_ && !found_ && !keyActive_ && keyCounter_ == decltype(keyCounter_){} &&
+         ornix::SameBytes(lastVector_, TControlVector{}) && actions_ == previousActions_ &&
+         pressedSincePoll_ == ActionStates{};
 }
 
 void TKVLJoystick::ReleaseAxisKeys() {
@@ -88,6 +101,7 @@ void TKVLJoystick::Poll() {
   ChannelValues channels{};
   ButtonStates buttons{};
   present_ = raw_.Read(joyInfo_);
+  found_ = false;
   if (present_) {
     for (int b = 0; b < kJoyButtons; ++b) buttons[b] = (joyInfo_.dwButtons >> b) & 1u;
     ReportButtonChange(buttons);
@@ -97,7 +111,7 @@ void TKVLJoystick::Poll() {
   if (pollCount_ >= kPollsPerPresence) {
     events_.OnPresence(present_);
     // A joystick found again keeps the calibration in effect: the pilot may be in the air.
-    if (!present_) raw_.Detect();
+    if (!present_) found_ = raw_.Detect();
     pollCount_ = 0;
   }
   if (!SameBytes(channels, channels_)) {

@@ -34,8 +34,11 @@ class TKVLJoystick {
 
   TKVLJoystick(RawJoystick& raw, JoystickEvents& events);
 
-  // One timer tick: the poll, then the release delay of the axis keys.
-  void Tick();
+  // One timer tick: the poll, then the release delay of the axis keys. Returns how many of the
+  // next ticks would find nothing new and may be left out: with no joystick, no key in effect and
+  // every action reported, those before the next presence check, which then comes on time. A key
+  // given meanwhile needs the ticks again: the caller brings them back.
+  uint32_t Tick();
   // A key, pad button or joystick button (code -n for button n) went down or up.
   void KeyDown(int32_t code);
   void KeyUp(int32_t code);
@@ -59,6 +62,7 @@ class TKVLJoystick {
  private:
   void Poll();
   void ReleaseAxisKeys();
+  bool Quiet() const;
   void ReportButtonChange(const ButtonStates& buttons);
   void TrackCalibration();
   ChannelValues ChannelsFromPositions() const;
@@ -69,6 +73,7 @@ class TKVLJoystick {
   JoystickEvents& events_;
   JoyInfoEx joyInfo_;
   bool present_ = false;
+  bool found_ = false;  // by the presence check: it answers from the next poll on
   uint32_t pollCount_ = 0;
   bool calibrating_ = false;
   bool centerRequest_ = false;

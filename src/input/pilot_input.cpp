@@ -47,8 +47,23 @@ uint32_t PilotInput::MsUntilNextTick() const {
 }
 
 void PilotInput::PollTick(uint32_t now) {
-  device.Tick();
+  pollTimer_.Skip(device.Tick());
   keepAwake_.Check(now);
+}
+
+// Every key reaches the device through here, so a sleeping poll is woken for it.
+void PilotInput::KeyDown(int32_t code) {
+  device.KeyDown(code);
+  WakePoll();
+}
+
+void PilotInput::KeyUp(int32_t code) {
+  device.KeyUp(code);
+  WakePoll();
+}
+
+void PilotInput::WakePoll() {
+  if (pollTimer_.Resume(clock_.TickCount())) NotifyScheduleChanged();
 }
 
 void PilotInput::DirectionDown(int k) {
@@ -67,23 +82,24 @@ void PilotInput::RepeatTick() {
     repeatTimer_.Stop();
     return;
   }
-  device.KeyDown(device.settings.AxisKeys[heldIndex_]);
+  KeyDown(device.settings.AxisKeys[heldIndex_]);
 }
 
 void PilotInput::DirectionUp(int k) {
   repeatTimer_.Stop();
   held_ = false;
-  device.KeyUp(device.settings.AxisKeys[k]);
+  KeyUp(device.settings.AxisKeys[k]);
   ShowDirectionLamp(k, false);
 }
 
-void PilotInput::ActionDown(int j) { device.KeyDown(device.settings.BtnKeys[j]); }
+void PilotInput::ActionDown(int j) { KeyDown(device.settings.BtnKeys[j]); }
 
-void PilotInput::ActionUp(int j) { device.KeyUp(device.settings.BtnKeys[j]); }
+void PilotInput::ActionUp(int j) { KeyUp(device.settings.BtnKeys[j]); }
 
 void PilotInput::ReleaseHeld() {
   if (held_) DirectionUp(heldIndex_);
   device.ReleaseActions();
+  WakePoll();
 }
 
 PilotInput::PadButtons PilotInput::PadButtonsForKey(int32_t code) const {

@@ -2,6 +2,8 @@
 // Pilot input as a whole: the joystick device, the on-screen pad with its key hook, the move and
 // action handlers that send the drone its commands, the action lamps and keeping the screen
 // awake. Driven by the clock: `Service` runs the 30 ms poll and the pad's 20 ms repeat when due.
+// With no joystick and nothing held the poll sleeps until the joystick's presence check, and the
+// next key wakes it on its usual 30 ms beat.
 
 #include <array>
 #include <functional>
@@ -92,6 +94,9 @@ class PilotInput final : public TickService, private JoystickEvents {
   void OnPresence(bool present) override;
 
   void PollTick(uint32_t now);
+  void KeyDown(int32_t code);
+  void KeyUp(int32_t code);
+  void WakePoll();
   void RepeatTick();
   void ClearLampsTick();
   void ShowLamps();

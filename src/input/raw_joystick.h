@@ -31,7 +31,8 @@ class RawJoystick {
   virtual ~RawJoystick() = default;
   // Looks for a joystick; true when one can be read.
   virtual bool Detect() = 0;
-  // Fills the positions, buttons and hat of the first joystick; false when none answers.
+  // Fills the positions, buttons and hat of the first joystick; false when none answers. One that
+  // went away answers again only once `Detect` found it.
   virtual bool Read(JoyInfoEx& info) = 0;
   // Where the joystick open now has its sticks and buttons, when the platform knows it as a game
   // controller.

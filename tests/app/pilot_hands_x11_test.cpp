@@ -49,6 +49,8 @@ class PilotHandsX11 : public ::testing::Test {
   void SetUp() override {
     if (QGuiApplication::platformName() != "xcb") GTEST_SKIP() << "needs an X display (run under Xvfb)";
     if (QStandardPaths::findExecutable("xdotool").isEmpty()) GTEST_SKIP() << "needs xdotool";
+    // Like most pilots at a desk, no joystick: the poll sleeps between keys and each key wakes it.
+    joystick.plugged = false;
     window.session.CmdTimer().Stop();  // the link's own traffic is not under test
     channel.CmdSocket = std::make_unique<TMyUDPSendSocket>(kInputPeer, listener.Port());
     form.AttachPilotInput(input, &joyForm);

@@ -142,7 +142,7 @@ TEST_F(JoyFormTest, WithoutAJoystickChannelsAndButtonsAreGreyedWithinAPresencePe
   EXPECT_TRUE(Combo("ComboKey1")->isEnabled());
 
   joystick.plugged = true;
-  Polls(51);
+  Polls(2 * 51);  // found by one presence check, shown by the next
   EXPECT_TRUE(ItemEnabled("ComboAx2", 5));
   EXPECT_TRUE(Find<QSlider>("JoyTrack6")->styleSheet().contains("#79d1f2"));
 }

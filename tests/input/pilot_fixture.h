@@ -35,7 +35,7 @@ class PilotFixture : public ::testing::Test {
 
   FakeClock clock{1000};
   ScriptedJoystick joystick;
-  RecordingSender sender;
+  RecordingSender sender{&clock};
   FakeFlightStatus status;
   CountingScreenSaver screenSaver;
   DebugLog log{clock, NumberFormat{}};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "pilot_fixture.h"
@@ -23,7 +24,9 @@ struct RecordedDisplay final : PilotInputDisplay {
   void ShowDirectionLamp(int k, bool active) override { directions[k] = active; }
   void ShowActionLamps(const ActionLamps& lit) override { lamps = lit; }
   void ShowCombinedYaw(bool on) override { combinedYaw = on; }
+  void ShowJoystickPresence(bool present) override { presence.push_back(present); }
   std::array<int, 4> bars{};
+  std::vector<bool> presence;
   std::array<bool, 8> directions{};
   ActionLamps lamps{};
   bool combinedYaw = false;
@@ -357,5 +360,72 @@ TEST_F(PilotInputTest, ServiceSaysWhenTheNextTickIsDue) {
   EXPECT_EQ(input.Service(), 2u);  // the repeat, 20 ms after the press
 }
 
+// Without a joystick nothing needs a poll until the presence check, so the program sleeps
+// between checks; the checks keep their pace and still find a joystick plugged in.
+TEST_F(PilotInputTest, WithoutAJoystickThePollSleepsUntilThePresenceCheck) {
+  joystick.plugged = false;
+  Polls(51);
+  const uint32_t presencePeriod = TKVLJoystick::kPollsPerPresence * TKVLJoystick::kPollMs;
+  EXPECT_GT(input.MsUntilNextTick(), presencePeriod - 2 * TKVLJoystick::kPollMs);
+  const int detections = joystick.detections;
+  const size_t checks = display.presence.size();
+  Pass(10 * presencePeriod);
+  EXPECT_EQ(joystick.detections - detections, 10);
+  EXPECT_EQ(display.presence.size() - checks, 10u);
+
+  joystick.plugged = true;
+  Pass(presencePeriod + TKVLJoystick::kPollMs);  // found by the check, read from the next poll on
+  EXPECT_TRUE(input.device.Present());
+  EXPECT_EQ(input.MsUntilNextTick(), TKVLJoystick::kPollMs) << "a joystick present is polled";
+}
+
+// A key pressed while the poll sleeps wakes it on the beat it would have had, so the pilot's keys
+// give the same commands at the same moments with or without a joystick.
+TEST_F(PadTest, KeysActTheSameWhetherThePollSleptOrNot) {
+  input.device.settings.BtnKeys[kEmergency] = 'E';
+  int wakes = 0;
+  input.scheduleChanged = [&] { ++wakes; };
+  using Step = std::function<void()>;
+  const std::pair<uint32_t, Step> flight[] = {
+      {0, [&] { input.ActionDown(kEmergency); }},  // a tap inside one poll
+      {3, [&] { input.ActionUp(kEmergency); }},     {200, [&] { input.DirectionDown(1); }},
+      {211, [&] { input.ActionDown(kEmergency); }}, {480, [&] { input.DirectionUp(1); }},
+      {495, [&] { input.ActionUp(kEmergency); }},   {1700, [&] { input.DirectionDown(0); }},
+      {1757, [&] { input.ReleaseHeld(); }},  // the keyboard went to another window
+  };
+  struct Flight {
+    std::vector<std::pair<uint32_t, std::string>> wire;  // when after the start, what
+    int stepsWhileAsleep = 0;
+  };
+  const auto fly = [&] {
+    // Each flight starts on a poll and after a long quiet time.
+    constexpr uint32_t kQuiet = 300 * TKVLJoystick::kPollMs;
+    Pass(kQuiet - (clock.TickCount() - 1000) % kQuiet);
+    sender.Take();
+    const uint32_t start = clock.TickCount();
+    Flight result;
+    for (const auto& [at, step] : flight) {
+      Pass(start + at - clock.TickCount());
+      const bool asleep = input.MsUntilNextTick() > TKVLJoystick::kPollMs;
+      const int wakesBefore = wakes;
+      step();
+      if (!asleep) continue;
+      ++result.stepsWhileAsleep;
+      EXPECT_GT(wakes, wakesBefore) << "step at " << at << " wakes the timer";
+      EXPECT_LE(input.MsUntilNextTick(), TKVLJoystick::kPollMs) << "step at " << at;
+    }
+    Pass(3000);
+    for (size_t i = 0; i < sender.sent.size(); ++i)
+      result.wire.emplace_back(sender.ticks[i] - start, sender.sent[i]);
+    return result;
+  };
+  const Flight polled = fly();
+  EXPECT_EQ(polled.stepsWhileAsleep, 0) << "a joystick present is polled all the time";
+  joystick.plugged = false;
+  const Flight slept = fly();
+  EXPECT_EQ(slept.stepsWhileAsleep, 3) << "the first press of each burst found the poll asleep";
+  EXPECT_EQ(slept.wire, polled.wire);
+  EXPECT_GE(polled.wire.size(), 8u);
+}
 }  // namespace
 }  // namespace ornix

@@ -1,5 +1,6 @@
 #pragma once
-// A joystick whose positions, buttons and presence a test sets by hand.
+// A joystick whose positions, buttons and presence a test sets by hand. Like a real one, once
+// unplugged it answers again only after `Detect` found it plugged back in.
 
 #include <array>
 
@@ -12,10 +13,12 @@ class ScriptedJoystick final : public RawJoystick {
  public:
   bool Detect() override {
     ++detections;
-    return plugged;
+    open_ = plugged;
+    return open_;
   }
   bool Read(JoyInfoEx& info) override {
-    if (!plugged) return false;
+    open_ = open_ && plugged;
+    if (!open_) return false;
     info.pos = positions;
     info.dwButtons = buttons;
     info.dwPOV = pov;
@@ -28,6 +31,9 @@ class ScriptedJoystick final : public RawJoystick {
   uint32_t buttons = 0;
   uint32_t pov = kPovCentred;
   int detections = 0;
+
+ private:
+  bool open_ = false;
 };
 
 // Counts the desktop calls of the keep-awake rule.
