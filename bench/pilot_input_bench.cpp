@@ -6,13 +6,16 @@
 //     plus 2 ms).
 //   Key to wire: a bound key pressed through the application key hook, which presses the pad's
 //     button; its first step comes one 20 ms repeat tick after the press, then the next poll.
+//   Key to wire, no joystick: as most pilots at a desk fly. Each press comes after the element has
+//     returned to rest, when the poll sleeps until the presence check; the press wakes it.
 //   Still stick: the joystick attached and at rest for a while; the datagrams sent (none expected)
 //     and the CPU of this process, as a share of one core.
 //
 // Stick and key to wire are measured twice: alone, and while this process shows a synthetic
 // 1280x720 H.264 stream at 30 frames/s in a video window as the main window does (the whole video
 // path: reception thread, decoder, conversion, painting on the window thread), served by a child
-// process. Target under video: stick p99 under 32 ms, key p99 under 60 ms.
+// process; key to wire with no joystick under video only. Target under video: stick p99 under
+// 32 ms, key p99 under 60 ms.
 //
 //   pilot_input_bench [moves (1000)] [still seconds (60)]
 
@@ -30,6 +33,7 @@
 #include <mutex>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/caption_button.h"
@@ -133,10 +137,12 @@ struct PadWindow {
   KeyHook* hook;
 };
 
-// Runs `act` `count` times at random moments 45..105 ms apart on the event loop; the moments.
-std::vector<Steady::time_point> AtRandomMoments(int count, const std::function<void(int)>& act) {
+// Runs `act` `count` times at random moments `minGapMs`..`maxGapMs` apart on the event loop; the
+// moments.
+std::vector<Steady::time_point> AtRandomMoments(int count, const std::function<void(int)>& act,
+                                                int minGapMs = 45, int maxGapMs = 105) {
   std::mt19937 random(11);
-  std::uniform_int_distribution<int> gap(45, 105);
+  std::uniform_int_distribution<int> gap(minGapMs, maxGapMs);
   std::vector<Steady::time_point> moments;
   QEventLoop loop;
   std::function<void()> next = [&] {
@@ -217,6 +223,38 @@ void MeasureInput(int moves, testing::VirtualJoystick& stick, PadWindow& pad, Wi
   PrintLatencies((std::string("key to wire") + when).c_str(), wire.Latencies(keyPresses), keyPresses.size());
 }
 
+void Wait(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// Key to wire with the joystick unplugged and the usual release delay: each press comes after the
+// element has returned to rest (20 polls, 600 ms), when the poll sleeps.
+void MeasureKeysWithoutJoystick(int presses, testing::VirtualJoystick& stick, PilotInput& input,
+                                PadWindow& pad, Wire& wire) {
+  stick.Unplug();
+  const int32_t releaseTime = std::exchange(input.device.settings.ReleaseTime, 20);
+  Wait(2 * TKVLJoystick::kPollsPerPresence * TKVLJoystick::kPollMs);  // the presence check notices
+  int asleep = 0;
+  const std::vector<Steady::time_point> keyPresses = AtRandomMoments(
+      presses,
+      [&](int i) {
+        if (input.MsUntilNextTick() > TKVLJoystick::kPollMs) ++asleep;
+        const int key = i % 2 ? Qt::Key_A : Qt::Key_D;
+        pad.Key(QEvent::KeyPress, key);
+        QTimer::singleShot(25, Qt::PreciseTimer, &pad.window,
+                           [&pad, key] { pad.Key(QEvent::KeyRelease, key); });
+      },
+      750, 950);
+  PrintLatencies("key to wire, no joystick, showing 720p video at 30/s", wire.Latencies(keyPresses),
+                 keyPresses.size());
+  std::printf("  presses that found the poll asleep: %d of %zu\n", asleep, keyPresses.size());
+  input.device.settings.ReleaseTime = releaseTime;
+  stick.PlugIn();
+  Wait(2 * TKVLJoystick::kPollsPerPresence * TKVLJoystick::kPollMs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -257,9 +295,11 @@ int main(int argc, char** argv) {
 
   MeasureInput(moves, stick, pad, wire, "");
   {
-    // Both measurements take about 75 ms a move.
-    VideoLoad load(argv[0], video, moves * 2 * 75 / 1000 + 10, log);
+    // Stick and key take about 75 ms a move; the presses without a joystick about 850 ms each.
+    const int pressesWithoutJoystick = moves / 10;
+    VideoLoad load(argv[0], video, (moves * 2 * 75 + pressesWithoutJoystick * 850) / 1000 + 20, log);
     MeasureInput(moves, stick, pad, wire, ", showing 720p video at 30/s");
+    MeasureKeysWithoutJoystick(pressesWithoutJoystick, stick, input, pad, wire);
     std::printf("  pictures painted meanwhile: %.1f per second\n", load.PaintedPerSecond());
   }
   std::filesystem::remove_all(folder);
