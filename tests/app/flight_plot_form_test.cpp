@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,10 +114,13 @@ TEST_F(FlightPlotFormTest, ExportCsvSavesTheFlightShownWhereThePilotChooses) {
   answer.setInterval(10);
   QObject::connect(&answer, &QTimer::timeout, [&] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog) return;
+    auto* name = dialog ? dialog->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+    if (!name || !dialog->isVisible()) return;
     answer.stop();
     suggested = dialog->selectedFiles().value(0);
-    dialog->selectFile(csv);
+    // Typed into the name field, as the pilot does: selecting the file instead can be undone by
+    // the dialog as it settles after opening.
+    name->setText(csv);
     static_cast<QDialog*>(dialog)->accept();  // as the Save button does
   });
   answer.start();
