@@ -36,14 +36,14 @@ bool HasAlpha(const QImage& image) {
 
 // Scaled in RGB: measured faster than scaling the three planes before converting them (0.42 against
 // 1.0 ms from 640x360 to 764x430 with Debian 12's libyuv).
-void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRect& part) {
+void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRect& part, CanvasAlpha alpha) {
   const int stride = static_cast<int>(canvas.bytesPerLine());
   uchar* origin = canvas.bits() + to.y() * stride + to.x() * 4;
   // Box filtering averages every source pixel when shrinking; when enlarging it is bilinear.
   libyuv::ARGBScaleClip(picture.constBits(), static_cast<int>(picture.bytesPerLine()), picture.width(),
                         picture.height(), origin, stride, to.width(), to.height(), part.x() - to.x(),
                         part.y() - to.y(), part.width(), part.height(), libyuv::kFilterBox);
-  if (!HasAlpha(canvas)) return;
+  if (!HasAlpha(canvas) || alpha == CanvasAlpha::Ignored) return;
   // The filters leave alpha a little short of opaque (their weights add up to 127/128), and the
   // picture is opaque: every row of the part gets alpha from the same row of 255s.
   const std::vector<uint8_t> opaque(static_cast<size_t>(part.width()), 255);
@@ -71,7 +71,7 @@ QImage ConvertPicture(const YuvPicture& picture, QImage into) {
 }
 
 bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,
-                  ParallelBands* helper) {
+                  ParallelBands* helper, CanvasAlpha alpha) {
   if (picture.format() != QImage::Format_RGB32 ||
       (canvas.format() != QImage::Format_RGB32 && !HasAlpha(canvas)) || to.isEmpty() ||
       !canvas.rect().contains(to))
@@ -80,13 +80,13 @@ bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const 
   if (part.isEmpty()) return true;
   const int bands = helper ? std::clamp(part.height() / kRowsPerBand, 1, kBands) : 1;
   if (bands == 1) {
-    ScaleRows(picture, canvas, to, part);
+    ScaleRows(picture, canvas, to, part, alpha);
     return true;
   }
   helper->Run(bands, [&](int band) {
     const int top = part.top() + part.height() * band / bands;
     const int bottom = part.top() + part.height() * (band + 1) / bands;
-    ScaleRows(picture, canvas, to, QRect(part.left(), top, part.width(), bottom - top));
+    ScaleRows(picture, canvas, to, QRect(part.left(), top, part.width(), bottom - top), alpha);
   });
   return true;
 }

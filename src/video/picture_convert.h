@@ -29,12 +29,16 @@ struct YuvPicture {
 // no planes or no size.
 QImage ConvertPicture(const YuvPicture& picture, QImage into = {});
 
+// Whether anything looks at the alpha of a canvas that has one. A window surface without alpha
+// shows every pixel opaque whatever its alpha says.
+enum class CanvasAlpha { Shown, Ignored };
+
 // `picture` scaled to fill `to` in `canvas` (averaged when shrinking, bilinear when enlarging),
 // writing only the part of `to` inside `clip`; the rest of `canvas` is left as it is. The picture
-// must be RGB32, `canvas` RGB32 or ARGB32 (premultiplied or not; what is written is opaque) and
-// `to` must lie inside `canvas`; false, with nothing written, otherwise. With `helper`, its thread
-// scales some of the rows.
+// must be RGB32, `canvas` RGB32 or ARGB32 (premultiplied or not; what is written is opaque unless
+// its alpha is `Ignored`) and `to` must lie inside `canvas`; false, with nothing written,
+// otherwise. With `helper`, its thread scales some of the rows.
 bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,
-                  ParallelBands* helper = nullptr);
+                  ParallelBands* helper = nullptr, CanvasAlpha alpha = CanvasAlpha::Shown);
 
 }  // namespace ornix

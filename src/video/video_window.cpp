@@ -1,8 +1,10 @@
 #include "video/video_window.h"
 
+#include <QBackingStore>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
 #include <algorithm>
 
 #include "video/picture_convert.h"
@@ -42,6 +44,15 @@ void TVideoWindow::ShowNewest() {
   mailbox_->Recycle(std::move(shown));
 }
 
+// The window's own pixels on a surface without alpha (the usual desktop window): the display shows
+// them opaque, so their alpha need not be made so. Anything else (a grab into a picture, a
+// translucent window) keeps it exact.
+bool TVideoWindow::OnOpaqueSurface(const QPaintDevice* device) const {
+  QBackingStore* store = backingStore();
+  const QWindow* surface = window()->windowHandle();
+  return store && surface && device == store->paintDevice() && !surface->format().hasAlpha();
+}
+
 // Painting on the window's own pixels (the backing store, an image in 32-bit RGB), the picture
 // is scaled straight into them: written once, rather than scaled into a picture of its own and
 // then copied (a copy of the whole picture for every frame). Anywhere else (a painter with a clip
@@ -58,8 +69,9 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
     // The pixels this paint may touch; other widgets' (a window over this one) are left alone.
     const QRegion allowed = engine->systemClip().isEmpty() ? QRegion(pixels.rect()) : engine->systemClip();
     const QRegion parts = allowed.intersected(to);
+    const CanvasAlpha alpha = OnOpaqueSurface(device) ? CanvasAlpha::Ignored : CanvasAlpha::Shown;
     if (std::all_of(parts.begin(), parts.end(), [&](const QRect& part) {
-          return ScalePicture(picture_.image, pixels, to, part, &scaling_);
+          return ScalePicture(picture_.image, pixels, to, part, &scaling_, alpha);
         }))
       return;
   }

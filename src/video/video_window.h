@@ -47,6 +47,7 @@ class TVideoWindow : public QWidget, public PictureTarget {
  private:
   void ShowNewest();
   void PaintPicture(QPainter& painter, const QRect& target);
+  bool OnOpaqueSurface(const QPaintDevice* device) const;
 
   std::shared_ptr<PictureMailbox> mailbox_;
   VideoPicture picture_;

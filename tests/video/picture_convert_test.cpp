@@ -185,6 +185,22 @@ TEST(ScalePicture, AHelperThreadWritesWhatOneThreadWould) {
   }
 }
 
+// A surface that ignores alpha gets the same colours, without the pass that makes them opaque.
+TEST(ScalePicture, WithAlphaIgnoredWritesTheSameColours) {
+  const QImage picture = Halves(64, 36);
+  const QRect to(0, 0, 150, 90);
+  QImage opaque(to.size(), QImage::Format_ARGB32_Premultiplied), ignored(opaque);
+  opaque.fill(Qt::transparent);
+  ignored.fill(Qt::transparent);
+  ASSERT_TRUE(ScalePicture(picture, opaque, to, to));
+  ASSERT_TRUE(ScalePicture(picture, ignored, to, to, nullptr, CanvasAlpha::Ignored));
+  for (int y = 0; y < to.height(); ++y)
+    for (int x = 0; x < to.width(); ++x) {
+      ASSERT_EQ(qAlpha(opaque.pixel(x, y)), 255);
+      ASSERT_EQ(ignored.pixel(x, y) & 0xffffffu, opaque.pixel(x, y) & 0xffffffu) << "at " << x << "," << y;
+    }
+}
+
 TEST(ScalePicture, RefusesWhatItCannotWriteSafely) {
   const QImage picture = Halves(64, 36);
   QImage canvas(100, 60, QImage::Format_RGB32);
