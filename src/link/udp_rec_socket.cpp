@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <cerrno>
+
 #include "link/receiver_thread.h"
 
 namespace ornix {
@@ -40,6 +42,11 @@ void TMyUDPSocket::RunThread(State& s) {
       // MSG_TRUNC reports a datagram's full length: one longer than the buffer is skipped rather
       // than handed over cut short, which would look like a whole datagram to the decoder.
       const long n = ReceiveChunk(fd, s.Buffer, sizeof s.Buffer, MSG_TRUNC);
+      // A refused wake-up (no one at the port yet) is no broken link: the receiver waits for
+      // telemetry as it does for a drone that stays silent, until the supervisor replaces it with
+      // a new wake-up. Starting over at once would spin through sockets and hand-overs ten times
+      // a second for as long as no drone answers.
+      if (n < 0 && errno == ECONNREFUSED) continue;
       if (n < 0) break;
       // An empty datagram is still a datagram: UDP has no end of connection to signal. The zero
       // that a socket shut down by cancellation returns is told apart by the cancellation.

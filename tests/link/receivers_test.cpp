@@ -131,13 +131,14 @@ TEST_F(Receivers, TelemetryWakesTheDroneAndHoldsExactlyTheLastDatagram) {
   EXPECT_EQ(drone.Receive(200ms), std::nullopt);
 }
 
-TEST_F(Receivers, TelemetryReconnectsAndWakesAgainWhenTheReceiveFails) {
-  // Nobody at the port: the wake-up is refused, the receive fails, and the loop starts over.
+// Nobody at the port: the wake-up is refused. The receiver waits in its receive as it does for a
+// silent drone, rather than starting over ten times a second; the supervisor's next receiver
+// wakes the drone again.
+TEST_F(Receivers, TelemetryWaitsAfterARefusedWakeUp) {
   StartUdp("127.0.2.2");
-  ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTING) == 3; }));
-  ASSERT_GE(seen.events.size(), 4u);
-  EXPECT_EQ((std::vector<SocketEvent>(seen.events.begin(), seen.events.begin() + 4)),
-            (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED, SOCK_DISCONNECTED, SOCK_CONNECTING}));
+  ASSERT_TRUE(PumpUntil([&] { return seen.Count(SOCK_CONNECTED) == 1; }));
+  EXPECT_FALSE(window.RunUntil([&] { return seen.events.size() > 2; }, 500ms)) << "no reconnecting";
+  EXPECT_EQ(seen.events, (std::vector<SocketEvent>{SOCK_CONNECTING, SOCK_CONNECTED}));
 }
 
 TEST_F(Receivers, ConfigurationRetriesAFailedConnectWithConnectingOnly) {
