@@ -206,21 +206,12 @@ class VideoLoad {
   uint64_t paintedAtStart_ = 0;
 };
 
-// Stick to wire, then key to wire, each with `moves` moves; `when` names the conditions.
-void MeasureInput(int moves, testing::VirtualJoystick& stick, PadWindow& pad, Wire& wire, const char* when) {
-  const std::vector<Steady::time_point> stickMoves =
-      AtRandomMoments(moves, [&](int i) { stick.SetAxis(0, i % 2 ? -32768 : 32767); });
-  PrintLatencies((std::string("stick to wire") + when).c_str(), wire.Latencies(stickMoves),
-                 stickMoves.size());
-
-  // Press and release at once: the held flag ends, but the press has started the repeat's step.
-  // Alternating keys keep every step a change.
-  const std::vector<Steady::time_point> keyPresses = AtRandomMoments(moves, [&](int i) {
-    const int key = i % 2 ? Qt::Key_A : Qt::Key_D;
-    pad.Key(QEvent::KeyPress, key);
-    QTimer::singleShot(25, Qt::PreciseTimer, &pad.window, [&pad, key] { pad.Key(QEvent::KeyRelease, key); });
-  });
-  PrintLatencies((std::string("key to wire") + when).c_str(), wire.Latencies(keyPresses), keyPresses.size());
+// Press `i` of a run of key presses, released 25 ms later: the held flag ends, but the press has
+// started the repeat's step. Alternating keys keep every step a change.
+void TapYawKey(PadWindow& pad, int i) {
+  const int key = i % 2 ? Qt::Key_A : Qt::Key_D;
+  pad.Key(QEvent::KeyPress, key);
+  QTimer::singleShot(25, Qt::PreciseTimer, &pad.window, [&pad, key] { pad.Key(QEvent::KeyRelease, key); });
 }
 
 void Wait(int ms) {
@@ -229,22 +220,33 @@ void Wait(int ms) {
   loop.exec();
 }
 
+// Stick to wire, then key to wire, each with `moves` moves; `when` names the conditions.
+void MeasureInput(int moves, testing::VirtualJoystick& stick, PadWindow& pad, Wire& wire, const char* when) {
+  const std::vector<Steady::time_point> stickMoves =
+      AtRandomMoments(moves, [&](int i) { stick.SetAxis(0, i % 2 ? -32768 : 32767); });
+  PrintLatencies((std::string("stick to wire") + when).c_str(), wire.Latencies(stickMoves),
+                 stickMoves.size());
+
+  const std::vector<Steady::time_point> keyPresses =
+      AtRandomMoments(moves, [&](int i) { TapYawKey(pad, i); });
+  PrintLatencies((std::string("key to wire") + when).c_str(), wire.Latencies(keyPresses), keyPresses.size());
+}
+
 // Key to wire with the joystick unplugged and the usual release delay: each press comes after the
 // element has returned to rest (20 polls, 600 ms), when the poll sleeps.
 void MeasureKeysWithoutJoystick(int presses, testing::VirtualJoystick& stick, PilotInput& input,
                                 PadWindow& pad, Wire& wire) {
+  // Long enough for a presence check to notice the change.
+  constexpr int kPresenceChecksMs = 2 * TKVLJoystick::kPollsPerPresence * TKVLJoystick::kPollMs;
   stick.Unplug();
   const int32_t releaseTime = std::exchange(input.device.settings.ReleaseTime, 20);
-  Wait(2 * TKVLJoystick::kPollsPerPresence * TKVLJoystick::kPollMs);  // the presence check notices
+  Wait(kPresenceChecksMs);
   int asleep = 0;
   const std::vector<Steady::time_point> keyPresses = AtRandomMoments(
       presses,
       [&](int i) {
         if (input.MsUntilNextTick() > TKVLJoystick::kPollMs) ++asleep;
-        const int key = i % 2 ? Qt::Key_A : Qt::Key_D;
-        pad.Key(QEvent::KeyPress, key);
-        QTimer::singleShot(25, Qt::PreciseTimer, &pad.window,
-                           [&pad, key] { pad.Key(QEvent::KeyRelease, key); });
+        TapYawKey(pad, i);
       },
       750, 950);
   PrintLatencies("key to wire, no joystick, showing 720p video at 30/s", wire.Latencies(keyPresses),
@@ -252,7 +254,7 @@ void MeasureKeysWithoutJoystick(int presses, testing::VirtualJoystick& stick, Pi
   std::printf("  presses that found the poll asleep: %d of %zu\n", asleep, keyPresses.size());
   input.device.settings.ReleaseTime = releaseTime;
   stick.PlugIn();
-  Wait(2 * TKVLJoystick::kPollsPerPresence * TKVLJoystick::kPollMs);
+  Wait(kPresenceChecksMs);
 }
 
 }  // namespace
@@ -306,9 +308,7 @@ int main(int argc, char** argv) {
 
   const size_t sentBefore = wire.Count();
   const double cpuBefore = bench::SelfCpuSeconds();
-  QEventLoop still;
-  QTimer::singleShot(stillSeconds * 1000, &still, &QEventLoop::quit);
-  still.exec();
+  Wait(stillSeconds * 1000);
   const double cpu = bench::SelfCpuSeconds() - cpuBefore;
   std::printf(
       "still stick for %d s: %zu commands sent, CPU %.3f %% of one core (includes the listener thread)\n",

@@ -2,9 +2,9 @@
 # Sets up, builds and runs every test, in an order that shows a fault early: unit, integration and
 # window (offscreen), end-to-end (Xvfb), the two-minute fault soak, then the unit tests once more
 # under AddressSanitizer and UndefinedBehaviorSanitizer, the receivers' and the video core's tests
-# under ThreadSanitizer and every parser's fuzzer for 10 s. The sanitizer unit tests and the fuzzers share the core-only
-# clang tree of the `sanitize` preset (CMakePresets.json), where Qt and SDL are not even searched
-# for: it fails when the core needs them.
+# under ThreadSanitizer and every parser's fuzzer for 10 s. The sanitizer unit tests and the
+# fuzzers share the core-only clang tree of the `sanitize` preset (CMakePresets.json), where Qt
+# and SDL are not even searched for: it fails when the core needs them.
 # Once the release tree is built, the soak and the sanitizers (built, then run) go on in the
 # background beside the tests, which mostly wait; their results follow the tests'. The benchmarks
 # are left out of the build (scripts/bench.sh builds and runs them).
