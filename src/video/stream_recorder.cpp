@@ -3,6 +3,8 @@
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +22,10 @@ namespace {
 // has written is in the kernel's hands), so only the frame in flight is lost.
 constexpr guint64 kClusterNs = GST_SECOND;
 constexpr int kFileSinkUnbuffered = 2;
+
+// How long finishing waits for each stream's end to go through: a stuck disk must not hold the
+// thread that stops the recording.
+constexpr std::chrono::seconds kEndWait{2};
 
 // Streaming threads: a write error (a full disk, a removed drive) ends the recording at once,
 // with the file's own reason.
@@ -67,6 +73,23 @@ struct StreamRecorder::Pipeline {
   GstElement* pipeline = nullptr;
   GstElement* appsrc = nullptr;
   GstElement* textsrc = nullptr;
+  std::mutex textEndLock;
+  std::condition_variable textEndSeen;
+  bool textEnded = false;  // the text stream's end has left its source for the muxer
+
+  // Text streaming thread.
+  static GstPadProbeReturn NoteTextEnd(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    if (GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
+    auto& self = *static_cast<Pipeline*>(data);
+    std::lock_guard lock(self.textEndLock);
+    self.textEnded = true;
+    self.textEndSeen.notify_all();
+    return GST_PAD_PROBE_OK;
+  }
+  void WaitForTextEnd() {
+    std::unique_lock lock(textEndLock);
+    textEndSeen.wait_for(lock, kEndWait, [this] { return textEnded; });
+  }
 
   ~Pipeline() {
     if (!pipeline) return;
@@ -108,6 +131,10 @@ StreamRecorder::StreamRecorder(const std::string& path, const VideoFormat& forma
     GstPad* out = gst_element_get_static_pad(src, "src");
     gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_BUFFER, CountFrame, this, nullptr);
     gst_object_unref(out);
+    GstPad* textOut = gst_element_get_static_pad(text, "src");
+    gst_pad_add_probe(textOut, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, Pipeline::NoteTextEnd, pipeline_.get(),
+                      nullptr);
+    gst_object_unref(textOut);
   }
   for (GstElement* element : chain)
     if (element) gst_object_unref(element);  // the bin holds them now, or they go
@@ -196,11 +223,15 @@ void StreamRecorder::Finish() {
     if (const std::optional<SubtitleEntry> last = subtitles_.Finish(); last && !failed_) PushText(*last);
   }
   if (pipeline_->appsrc) {
-    gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->appsrc));
+    // The muxer closes the file once the video has ended and no text waits at its input, and
+    // refuses what comes later: the text ends first, and the video once all the text has gone in.
     gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->textsrc));
+    if (!failed_) pipeline_->WaitForTextEnd();
+    gst_app_src_end_of_stream(GST_APP_SRC(pipeline_->appsrc));
     // The muxer finishes the file on end of stream; a failed file has nothing left to wait for.
     GstBus* bus = gst_element_get_bus(pipeline_->pipeline);
-    GstMessage* end = gst_bus_timed_pop_filtered(bus, failed_ ? 0 : 2 * GST_SECOND, GST_MESSAGE_EOS);
+    const GstClockTime wait = failed_ ? 0 : std::chrono::nanoseconds(kEndWait).count();
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, wait, GST_MESSAGE_EOS);
     if (end) gst_message_unref(end);
     gst_object_unref(bus);
   }
