@@ -5,6 +5,7 @@
 #include <libyuv/scale_argb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "video/parallel_bands.h"
@@ -29,6 +30,11 @@ const libyuv::YuvConstants* ConstantsFor(YuvMatrix matrix, bool fullRange) {
 // filters again the source rows it starts on).
 constexpr int kRowsPerBand = 32;
 constexpr int kBands = 8;
+
+// Converting is memory-bound and a picture taken straight from the decoder is out of the caches:
+// a 720p picture took 0.74 ms alone and 0.49 ms shared with a helper (video_latency_bench). A
+// 360p one took 0.20 ms alone, where a helper's wake-up for every frame would buy 0.04 ms.
+constexpr int kMaxRowsConvertedAlone = 480;
 
 bool HasAlpha(const QImage& image) {
   return image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
@@ -56,18 +62,35 @@ void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRe
 // libyuv's "ARGB" is B, G, R, A in memory: QImage's RGB32 on a little-endian machine. Each chroma sample
 // covers its 2x2 luma block as it is; the scaling that mostly follows blends them anyway, and filtering them
 // here would cost about a third more.
-QImage ConvertPicture(const YuvPicture& picture, QImage into) {
+QImage ConvertPicture(const YuvPicture& picture, QImage into, ParallelBands* helper) {
   if (picture.size.isEmpty() || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return {};
   const bool reusable =
       into.size() == picture.size && into.format() == QImage::Format_RGB32 && into.isDetached();
   QImage image = reusable ? std::move(into) : QImage(picture.size, QImage::Format_RGB32);
   if (image.isNull()) return {};
-  const bool converted = libyuv::I420ToARGBMatrix(picture.planes[0], picture.strides[0], picture.planes[1],
-                                                  picture.strides[1], picture.planes[2], picture.strides[2],
-                                                  image.bits(), static_cast<int>(image.bytesPerLine()),
-                                                  ConstantsFor(picture.matrix, picture.fullRange),
-                                                  picture.size.width(), picture.size.height()) == 0;
-  return converted ? image : QImage();
+  const int height = picture.size.height();
+  const int bands =
+      helper && height > kMaxRowsConvertedAlone ? std::clamp(height / kRowsPerBand, 1, kBands) : 1;
+  uchar* const pixels = image.bits();  // once: bits() may detach, so never on two threads
+  const int stride = static_cast<int>(image.bytesPerLine());
+  std::atomic<bool> failed{false};
+  const auto convertRows = [&](int band) {
+    // Whole chroma rows per band: each band starts on an even row.
+    const int top = height * band / bands & ~1;
+    const int bottom = band + 1 == bands ? height : height * (band + 1) / bands & ~1;
+    const int chromaTop = top / 2;
+    if (libyuv::I420ToARGBMatrix(
+            picture.planes[0] + top * picture.strides[0], picture.strides[0],
+            picture.planes[1] + chromaTop * picture.strides[1], picture.strides[1],
+            picture.planes[2] + chromaTop * picture.strides[2], picture.strides[2], pixels + top * stride,
+            stride, ConstantsFor(picture.matrix, picture.fullRange), picture.size.width(), bottom - top) != 0)
+      failed = true;
+  };
+  if (bands == 1)
+    convertRows(0);
+  else
+    helper->Run(bands, convertRows);
+  return failed ? QImage() : image;
 }
 
 bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,

@@ -26,8 +26,8 @@ struct YuvPicture {
 
 // The picture in RGB32 at its own size. Written into `into` when that is an RGB32 image of that
 // size that nothing else refers to, otherwise into a new image. A null image when the picture has
-// no planes or no size.
-QImage ConvertPicture(const YuvPicture& picture, QImage into = {});
+// no planes or no size. With `helper`, its thread converts some of the rows of a large picture.
+QImage ConvertPicture(const YuvPicture& picture, QImage into = {}, ParallelBands* helper = nullptr);
 
 // Whether anything looks at the alpha of a canvas that has one. A window surface without alpha
 // shows every pixel opaque whatever its alpha says.

@@ -20,6 +20,7 @@
 #include "video/gstreamer_init.h"
 #include "video/gstreamer_packages.h"
 #include "video/live_source.h"
+#include "video/parallel_bands.h"
 #include "video/picture_convert.h"
 #include "video/picture_snapshot.h"
 #include "video/picture_target.h"
@@ -83,7 +84,7 @@ class SinkContext {
     const YuvPicture yuv = PlanesOf(frame);
     if (snapshotWanted_) TakeSnapshot(yuv);
     VideoPicture picture;
-    picture.image = ConvertPicture(yuv, mailbox_->Spare(yuv.size));
+    picture.image = ConvertPicture(yuv, mailbox_->Spare(yuv.size), &converting_);
     picture.arrivalNs = arrivalNs;
     if (!picture.image.isNull()) mailbox_->Post(std::move(picture));
   }
@@ -115,6 +116,7 @@ class SinkContext {
 
   const std::shared_ptr<PictureMailbox> mailbox_;
   const std::shared_ptr<DecoderRenewal> renewal_;
+  ParallelBands converting_{"VideoConvert"};
   std::atomic<uint64_t> decoded_{0};
   std::mutex snapshotLock_;
   std::optional<SnapshotRequest> snapshot_;

@@ -217,6 +217,23 @@ TEST(ScalePicture, RefusesWhatItCannotWriteSafely) {
   EXPECT_EQ(canvas, untouched);
 }
 
+// Bands start on even rows so that each takes whole chroma rows; an odd height leaves the last
+// chroma row to the last band alone.
+TEST(ConvertPicture, AHelperThreadWritesWhatOneThreadWould) {
+  ParallelBands helper("test-convert");
+  for (const QSize size : {QSize(1280, 720), QSize(642, 483), QSize(640, 360)}) {
+    SCOPED_TRACE(::testing::Message() << size.width() << "x" << size.height());
+    Planes planes(size.width(), size.height(), 16, 7);
+    for (int plane = 0; plane < 3; ++plane)
+      for (size_t i = 0; i < planes.data[plane].size(); ++i)
+        planes.data[plane][i] = static_cast<uint8_t>(i * (plane + 3) % 251);
+    const QImage alone = ConvertPicture(planes.Picture());
+    const QImage shared = ConvertPicture(planes.Picture(), {}, &helper);
+    ASSERT_FALSE(alone.isNull());
+    EXPECT_EQ(shared, alone);
+  }
+}
+
 TEST(ConvertPicture, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
   const QSize size(48, 24);
   Planes planes(size.width(), size.height());
