@@ -7,12 +7,14 @@
 # At the end it prints: crashes; descriptors, threads and resident memory after the first clean
 # phase and at the end; the reconnection times (drone back -> decoded telemetry, -> video stream);
 # per phase the program's CPU and log growth; frames lost and the median latency in the clean
-# phases (from the video statistics line).
+# phases (from the video statistics line); resident memory at the end of each clean phase
+# (rss-clean.txt) and its growth per hour once warmed up.
 #
 #   scripts/soak.sh [MINUTES]     (default 60)
 #
 # Environment: SOAK_SECONDS (overrides MINUTES), SOAK_PHASE (seconds per phase, default 40),
-# SOAK_PHASES (names of the fault phases to cycle, default all), SOAK_ADDRESS (default 127.0.9.60), SOAK_DIR (logs and traces; default a new temporary folder),
+# SOAK_PHASES (names of the fault phases to cycle, default all), SOAK_WARMUP (seconds before the
+# memory growth is measured, default 300), SOAK_ADDRESS (default 127.0.9.60), SOAK_DIR (logs and traces; default a new temporary folder),
 # PROGRAM and SIM (default build/src/app/ornix-flight and build/src/sim/ornix-sim), CHECK=1 (exit
 # status 1 when the program crashed or its descriptors, threads or memory did not stay flat).
 # Only the loopback address is ever used.
@@ -121,7 +123,13 @@ run_phase() {  # index name faults seed
 }
 
 echo "soak: ${seconds} s in phases of ${phase} s against $address; logs in $dir"
+# Resident memory at the end of every clean phase: seconds since the start, KiB.
+rss_table="$dir/rss-clean.txt"
+: >"$rss_table"
+began=$SECONDS
+note_rss() { [ "$1" != clean ] || echo "$((SECONDS - began)) $(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status")" >>"$rss_table"; }
 run_phase 0 clean "" 1 || crashes=1
+note_rss clean
 read -r fds0 threads0 rss0 < <(resources)
 deadline=$((SECONDS + seconds))
 i=1
@@ -129,12 +137,14 @@ seed=2
 while [ $crashes = 0 ] && [ $SECONDS -lt $deadline ]; do
   IFS='|' read -r name faults <<<"${phases[$((i % ${#phases[@]}))]}"
   run_phase "$i" "$name" "$faults" "$seed" || crashes=1
+  alive && note_rss "$name"
   i=$((i + 1))
   seed=$((seed + 1))
 done
 # The end is measured after a clean phase, like the start.
 [ $crashes = 1 ] || run_phase "$i" clean "" "$seed" || crashes=1
 if alive; then
+  note_rss clean
   read -r fds1 threads1 rss1 < <(resources)
   kill "$pid"
   wait "$pid" 2>/dev/null || true
@@ -151,6 +161,11 @@ echo "crashes: $crashes"
 echo "descriptors: $fds0 -> $fds1"
 echo "threads:     $threads0 -> $threads1"
 echo "rss_kib:     $rss0 -> $rss1 ($((rss1 - rss0)) KiB)"
+# Growth once warmed up: from the first clean phase ending after SOAK_WARMUP seconds (default
+# 300) to the last, per hour.
+awk -v warmup="${SOAK_WARMUP:-300}" '$1 >= warmup && !t0 { t0 = $1; r0 = $2 } { t1 = $1; r1 = $2 }
+  END { if (t0 && t1 > t0) printf "rss after warm-up: %d KiB at %d s -> %d KiB at %d s: %+d KiB, %+.0f KiB per hour\n",
+          r0, t0, r1, t1, r1 - r0, (r1 - r0) * 3600 / (t1 - t0) }' "$rss_table"
 
 # The log's clock: "hh:nn:ss:zzz message" -> milliseconds since midnight.
 awk -v table="$phase_table" -v hz="$(getconf CLK_TCK)" '
