@@ -4,11 +4,8 @@
 
 namespace ornix {
 
-ParallelBands::ParallelBands(const char* threadName) : thread_([this] { Help(); }) {
-  pthread_setname_np(thread_.native_handle(), threadName);
-}
-
 ParallelBands::~ParallelBands() {
+  if (!thread_.joinable()) return;
   {
     std::lock_guard lock(mutex_);
     ending_ = true;
@@ -18,6 +15,11 @@ ParallelBands::~ParallelBands() {
 }
 
 void ParallelBands::Run(int bands, const std::function<void(int)>& work) {
+  if (bands <= 1) {
+    if (bands == 1) work(0);
+    return;
+  }
+  if (!thread_.joinable()) Start();
   {
     std::lock_guard lock(mutex_);
     work_ = &work;
@@ -31,6 +33,11 @@ void ParallelBands::Run(int bands, const std::function<void(int)>& work) {
   std::unique_lock lock(mutex_);
   work_ = nullptr;
   idle_.wait(lock, [this] { return !helping_; });
+}
+
+void ParallelBands::Start() {
+  thread_ = std::thread([this] { Help(); });
+  pthread_setname_np(thread_.native_handle(), threadName_);
 }
 
 void ParallelBands::TakeBands(const std::function<void(int)>& work, int bands) {

@@ -1,7 +1,8 @@
 #pragma once
 // Work cut into bands, done by the calling thread and one helper thread at once: each band goes
 // to whichever of the two is free first, so a helper that the machine does not run in time costs
-// only its wake-up, never a wait.
+// only its wake-up, never a wait. The helper thread starts with the first work of several bands:
+// a user that never needs it (small pictures) has no idle thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -14,18 +15,19 @@ namespace ornix {
 
 class ParallelBands {
  public:
-  // Starts the helper thread, named `threadName`.
-  explicit ParallelBands(const char* threadName);
-  // Stops the helper and waits for it.
+  // The helper thread will be named `threadName`.
+  explicit ParallelBands(const char* threadName) : threadName_(threadName) {}
+  // Stops the helper, if it started, and waits for it.
   ~ParallelBands();
   ParallelBands(const ParallelBands&) = delete;
   ParallelBands& operator=(const ParallelBands&) = delete;
 
   // Calls `work(band)` once for every band in [0, bands), some on the helper; returns when all
-  // are done. One caller at a time.
+  // are done. A single band is done on the calling thread alone. One caller at a time.
   void Run(int bands, const std::function<void(int band)>& work);
 
  private:
+  void Start();
   void Help();
   void TakeBands(const std::function<void(int)>& work, int bands);
 
@@ -38,7 +40,8 @@ class ParallelBands {
   bool helping_ = false;
   bool ending_ = false;
   std::atomic<int> next_{0};  // the next band nobody has taken
-  std::thread thread_;
+  const char* const threadName_;
+  std::thread thread_;  // started by the first Run of several bands
 };
 
 }  // namespace ornix

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "video/parallel_bands.h"
@@ -25,7 +27,7 @@ const libyuv::YuvConstants* ConstantsFor(YuvMatrix matrix, bool fullRange) {
   return fullRange ? &libyuv::kYuvJPEGConstants : &libyuv::kYuvI601Constants;
 }
 
-// Rows of the scaling per band, and bands at most: several for each thread, so that a helper
+// Rows per band, and bands at most: several for each thread, so that a helper
 // starting late still takes its share; few enough that each is worth a hand-over (a band also
 // filters again the source rows it starts on).
 constexpr int kRowsPerBand = 32;
@@ -35,6 +37,23 @@ constexpr int kBands = 8;
 // a 720p picture took 0.74 ms alone and 0.49 ms shared with a helper (video_latency_bench). A
 // 360p one took 0.20 ms alone, where a helper's wake-up for every frame would buy 0.04 ms.
 constexpr int kMaxRowsConvertedAlone = 480;
+
+// How many bands `rows` rows make: one without a helper, or for no more than `minRows` rows.
+int BandsFor(int rows, const ParallelBands* helper, int minRows = 0) {
+  return helper && rows > minRows ? std::clamp(rows / kRowsPerBand, 1, kBands) : 1;
+}
+
+// The rows [top, bottom) of `band` of `bands` over `rows` rows.
+std::pair<int, int> BandRows(int rows, int band, int bands) {
+  return {rows * band / bands, rows * (band + 1) / bands};
+}
+
+void RunBands(ParallelBands* helper, int bands, const std::function<void(int)>& work) {
+  if (helper)
+    helper->Run(bands, work);
+  else
+    work(0);
+}
 
 bool HasAlpha(const QImage& image) {
   return image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied;
@@ -69,15 +88,15 @@ QImage ConvertPicture(const YuvPicture& picture, QImage into, ParallelBands* hel
   QImage image = reusable ? std::move(into) : QImage(picture.size, QImage::Format_RGB32);
   if (image.isNull()) return {};
   const int height = picture.size.height();
-  const int bands =
-      helper && height > kMaxRowsConvertedAlone ? std::clamp(height / kRowsPerBand, 1, kBands) : 1;
+  const int bands = BandsFor(height, helper, kMaxRowsConvertedAlone);
   uchar* const pixels = image.bits();  // once: bits() may detach, so never on two threads
   const int stride = static_cast<int>(image.bytesPerLine());
   std::atomic<bool> failed{false};
   const auto convertRows = [&](int band) {
     // Whole chroma rows per band: each band starts on an even row.
-    const int top = height * band / bands & ~1;
-    const int bottom = band + 1 == bands ? height : height * (band + 1) / bands & ~1;
+    const auto [first, end] = BandRows(height, band, bands);
+    const int top = first & ~1;
+    const int bottom = band + 1 == bands ? height : end & ~1;
     const int chromaTop = top / 2;
     if (libyuv::I420ToARGBMatrix(
             picture.planes[0] + top * picture.strides[0], picture.strides[0],
@@ -86,10 +105,7 @@ QImage ConvertPicture(const YuvPicture& picture, QImage into, ParallelBands* hel
             stride, ConstantsFor(picture.matrix, picture.fullRange), picture.size.width(), bottom - top) != 0)
       failed = true;
   };
-  if (bands == 1)
-    convertRows(0);
-  else
-    helper->Run(bands, convertRows);
+  RunBands(helper, bands, convertRows);
   return failed ? QImage() : image;
 }
 
@@ -101,15 +117,10 @@ bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const 
     return false;
   const QRect part = clip & to;
   if (part.isEmpty()) return true;
-  const int bands = helper ? std::clamp(part.height() / kRowsPerBand, 1, kBands) : 1;
-  if (bands == 1) {
-    ScaleRows(picture, canvas, to, part, alpha);
-    return true;
-  }
-  helper->Run(bands, [&](int band) {
-    const int top = part.top() + part.height() * band / bands;
-    const int bottom = part.top() + part.height() * (band + 1) / bands;
-    ScaleRows(picture, canvas, to, QRect(part.left(), top, part.width(), bottom - top), alpha);
+  const int bands = BandsFor(part.height(), helper);
+  RunBands(helper, bands, [&](int band) {
+    const auto [top, bottom] = BandRows(part.height(), band, bands);
+    ScaleRows(picture, canvas, to, QRect(part.left(), part.top() + top, part.width(), bottom - top), alpha);
   });
   return true;
 }

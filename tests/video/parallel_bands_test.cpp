@@ -22,6 +22,17 @@ TEST(ParallelBands, EveryBandIsDoneOnceBeforeRunReturns) {
   bands.Run(0, [](int) { FAIL() << "no band to do"; });
 }
 
+// A single band is not worth a hand-over: it is done where it is asked for.
+TEST(ParallelBands, ASingleBandIsDoneOnTheCallingThread) {
+  ParallelBands bands("test-bands");
+  std::thread::id doneOn;
+  bands.Run(1, [&](int band) {
+    EXPECT_EQ(band, 0);
+    doneOn = std::this_thread::get_id();
+  });
+  EXPECT_EQ(doneOn, std::this_thread::get_id());
+}
+
 TEST(ParallelBands, TheHelperTakesBandsWhileTheCallerIsBusy) {
   ParallelBands bands("test-bands");
   const std::thread::id caller = std::this_thread::get_id();
