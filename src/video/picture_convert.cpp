@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "video/parallel_bands.h"
+#include "video/picture_enlarge.h"
 
 namespace ornix {
 namespace {
@@ -61,19 +62,19 @@ bool HasAlpha(const QImage& image) {
 
 // Scaled in RGB: measured faster than scaling the three planes before converting them (0.42 against
 // 1.0 ms from 640x360 to 764x430 with Debian 12's libyuv).
-void ScaleRows(const QImage& picture, QImage& canvas, const QRect& to, const QRect& part, CanvasAlpha alpha) {
-  const int stride = static_cast<int>(canvas.bytesPerLine());
-  uchar* origin = canvas.bits() + to.y() * stride + to.x() * 4;
+void ScaleRows(const QImage& picture, uchar* pixels, int stride, bool hasAlpha, const QRect& to,
+               const QRect& part, CanvasAlpha alpha) {
+  uchar* origin = pixels + to.y() * stride + to.x() * 4;
   // Box filtering averages every source pixel when shrinking; when enlarging it is bilinear.
   libyuv::ARGBScaleClip(picture.constBits(), static_cast<int>(picture.bytesPerLine()), picture.width(),
                         picture.height(), origin, stride, to.width(), to.height(), part.x() - to.x(),
                         part.y() - to.y(), part.width(), part.height(), libyuv::kFilterBox);
-  if (!HasAlpha(canvas) || alpha == CanvasAlpha::Ignored) return;
+  if (!hasAlpha || alpha == CanvasAlpha::Ignored) return;
   // The filters leave alpha a little short of opaque (their weights add up to 127/128), and the
   // picture is opaque: every row of the part gets alpha from the same row of 255s.
   const std::vector<uint8_t> opaque(static_cast<size_t>(part.width()), 255);
-  libyuv::ARGBCopyYToAlpha(opaque.data(), 0, canvas.bits() + part.y() * stride + part.x() * 4, stride,
-                           part.width(), part.height());
+  libyuv::ARGBCopyYToAlpha(opaque.data(), 0, pixels + part.y() * stride + part.x() * 4, stride, part.width(),
+                           part.height());
 }
 
 }  // namespace
@@ -118,9 +119,25 @@ bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const 
   const QRect part = clip & to;
   if (part.isEmpty()) return true;
   const int bands = BandsFor(part.height(), helper);
+  uchar* const pixels = canvas.bits();  // once: bits() may detach, so never on two threads
+  const int stride = static_cast<int>(canvas.bytesPerLine());
+  if (picture.width() <= to.width() && picture.height() <= to.height() && HasVectorEnlarging()) {
+    // Opaque pixels stay opaque here: no alpha to mend.
+    const PictureEnlarger enlarger(picture.width(), picture.height(), to.width(), to.height(),
+                                   part.x() - to.x(), part.width());
+    RunBands(helper, bands, [&](int band) {
+      const auto [top, bottom] = BandRows(part.height(), band, bands);
+      const int firstRow = part.y() - to.y() + top;
+      enlarger.WriteRows(picture.constBits(), static_cast<int>(picture.bytesPerLine()),
+                         pixels + (part.y() + top) * stride + part.x() * 4, stride, firstRow,
+                         firstRow + bottom - top);
+    });
+    return true;
+  }
   RunBands(helper, bands, [&](int band) {
     const auto [top, bottom] = BandRows(part.height(), band, bands);
-    ScaleRows(picture, canvas, to, QRect(part.left(), part.top() + top, part.width(), bottom - top), alpha);
+    ScaleRows(picture, pixels, stride, HasAlpha(canvas), to,
+              QRect(part.left(), part.top() + top, part.width(), bottom - top), alpha);
   });
   return true;
 }
