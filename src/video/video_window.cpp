@@ -35,12 +35,18 @@ void TVideoWindow::SetOverlay(const QImage& panel, const OsdRect& where, float a
 void TVideoWindow::ShowNewest() {
   std::optional<VideoPicture> picture = mailbox_->Take();
   if (!picture) return;
+  const QRect placeBefore = PictureRect(size(), picture_.image.size());
   QImage shown = std::move(picture_.image);
   picture_ = std::move(*picture);
   pictureIsNew_ = true;
   overlayRepaint_.stop();
-  // Paint now rather than at the next update pass: every millisecond here is latency.
-  repaint();
+  // Paint now rather than at the next update pass: every millisecond here is latency. A picture
+  // in the place of the last one leaves the bars around it as they are.
+  const QRect place = PictureRect(size(), picture_.image.size());
+  if (place == placeBefore)
+    repaint(place);
+  else
+    repaint();
   mailbox_->Recycle(std::move(shown));
 }
 
@@ -79,15 +85,15 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
   painter.drawImage(target, picture_.image);
 }
 
-void TVideoWindow::paintEvent(QPaintEvent*) {
+void TVideoWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   const QRect target = PictureRect(size(), picture_.image.size());
   if (target.isEmpty()) {
     painter.fillRect(rect(), Qt::black);
     return;
   }
-  // Letterbox bars: only the area the picture leaves free.
-  const QRegion bars = QRegion(rect()).subtracted(QRegion(target));
+  // Letterbox bars: only the area the picture leaves free, where this paint reaches.
+  const QRegion bars = event->region().subtracted(QRegion(target));
   for (const QRect& bar : bars) painter.fillRect(bar, Qt::black);
 
   PaintPicture(painter, target);

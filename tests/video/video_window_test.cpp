@@ -4,11 +4,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "support/widget_events.h"
 
@@ -137,6 +139,52 @@ TEST(VideoWindow, PictureLandsInPlaceWhateverItIsPaintedOn) {
     EXPECT_EQ(at({160, 110}), QColor(Qt::green)) << "the widget over the picture";
     EXPECT_EQ(at({200, 130}), QColor(Qt::green)) << "the widget over the picture";
   }
+}
+
+// A picture in the last one's place repaints only itself; one of another shape repaints the bars
+// too. What the screen shows is checked, where a bar left unpainted would keep the old picture.
+TEST(VideoWindow, BarsStayBlackOnScreenAsPicturesFollowAndChangeShape) {
+  class PaintRegions : public QObject {
+   public:
+    std::vector<QRegion> regions;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) regions.push_back(static_cast<QPaintEvent*>(event)->region());
+      return false;
+    }
+  } paints;
+  TVideoWindow window;
+  window.resize(400, 300);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.installEventFilter(&paints);
+  const auto show = [&](QImage picture) {
+    const uint64_t before = window.PaintedCount();
+    paints.regions.clear();
+    window.Mailbox()->Post({std::move(picture), 0});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.PaintedCount() == before + 1; }));
+    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+  };
+  const QRect wide(0, 37, 400, 225), square(50, 0, 300, 300);
+
+  show(Filled(160, 90, Qt::red));
+  QImage screen = show(Filled(160, 90, Qt::green));
+  ASSERT_EQ(paints.regions.size(), 1u);
+  EXPECT_EQ(paints.regions[0], QRegion(wide));
+  EXPECT_TRUE(Near(screen.pixelColor(200, 150), QColor(Qt::green)));
+  EXPECT_EQ(screen.pixelColor(200, 36), QColor(Qt::black));
+  EXPECT_EQ(screen.pixelColor(200, 262), QColor(Qt::black));
+
+  screen = show(Filled(90, 90, Qt::blue));
+  ASSERT_EQ(paints.regions.size(), 1u);
+  EXPECT_EQ(paints.regions[0], QRegion(window.rect()));
+  EXPECT_TRUE(Near(screen.pixelColor(200, 20), QColor(Qt::blue)));
+  EXPECT_TRUE(Near(screen.pixelColor(square.left(), 150), QColor(Qt::blue)));
+  EXPECT_EQ(screen.pixelColor(square.left() - 1, 150), QColor(Qt::black)) << "where the wide picture was";
+  EXPECT_EQ(screen.pixelColor(square.right() + 1, 150), QColor(Qt::black)) << "where the wide picture was";
+
+  screen = show(Filled(160, 90, Qt::red));
+  EXPECT_EQ(screen.pixelColor(200, 20), QColor(Qt::black)) << "where the square picture was";
+  EXPECT_TRUE(Near(screen.pixelColor(20, 150), QColor(Qt::red)));
 }
 
 TEST(VideoWindow, BlackWithoutPicture) {
