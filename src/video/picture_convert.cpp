@@ -82,16 +82,10 @@ void ScaleRows(const QImage& picture, uchar* pixels, int stride, bool hasAlpha, 
 // libyuv's "ARGB" is B, G, R, A in memory: QImage's RGB32 on a little-endian machine. Each chroma sample
 // covers its 2x2 luma block as it is; the scaling that mostly follows blends them anyway, and filtering them
 // here would cost about a third more.
-QImage ConvertPicture(const YuvPicture& picture, QImage into, ParallelBands* helper) {
-  if (picture.size.isEmpty() || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return {};
-  const bool reusable =
-      into.size() == picture.size && into.format() == QImage::Format_RGB32 && into.isDetached();
-  QImage image = reusable ? std::move(into) : QImage(picture.size, QImage::Format_RGB32);
-  if (image.isNull()) return {};
+bool ConvertPictureInto(const YuvPicture& picture, uchar* pixels, int stride, ParallelBands* helper) {
+  if (picture.size.isEmpty() || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return false;
   const int height = picture.size.height();
   const int bands = BandsFor(height, helper, kMaxRowsConvertedAlone);
-  uchar* const pixels = image.bits();  // once: bits() may detach, so never on two threads
-  const int stride = static_cast<int>(image.bytesPerLine());
   std::atomic<bool> failed{false};
   const auto convertRows = [&](int band) {
     // Whole chroma rows per band: each band starts on an even row.
@@ -107,7 +101,14 @@ QImage ConvertPicture(const YuvPicture& picture, QImage into, ParallelBands* hel
       failed = true;
   };
   RunBands(helper, bands, convertRows);
-  return failed ? QImage() : image;
+  return !failed;
+}
+
+QImage ConvertPicture(const YuvPicture& picture) {
+  QImage image(picture.size, QImage::Format_RGB32);
+  if (image.isNull() || !ConvertPictureInto(picture, image.bits(), static_cast<int>(image.bytesPerLine())))
+    return {};
+  return image;
 }
 
 bool ScalePicture(const QImage& picture, QImage& canvas, const QRect& to, const QRect& clip,

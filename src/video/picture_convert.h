@@ -24,10 +24,14 @@ struct YuvPicture {
   bool fullRange = false;  // 0..255 instead of the studio range 16..235
 };
 
-// The picture in RGB32 at its own size. Written into `into` when that is an RGB32 image of that
-// size that nothing else refers to, otherwise into a new image. A null image when the picture has
-// no planes or no size. With `helper`, its thread converts some of the rows of a large picture.
-QImage ConvertPicture(const YuvPicture& picture, QImage into = {}, ParallelBands* helper = nullptr);
+// The picture in RGB32 at its own size, written at `pixels`, its rows `stride` bytes apart. False,
+// with nothing written, when the picture has no planes or no size. With `helper`, its thread
+// converts some of the rows of a large picture.
+bool ConvertPictureInto(const YuvPicture& picture, uchar* pixels, int stride,
+                        ParallelBands* helper = nullptr);
+
+// The picture in a new RGB32 image of its own size; a null image when it has no planes or no size.
+QImage ConvertPicture(const YuvPicture& picture);
 
 // Whether anything looks at the alpha of a canvas that has one. A window surface without alpha
 // shows every pixel opaque whatever its alpha says.

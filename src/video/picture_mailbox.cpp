@@ -2,6 +2,16 @@
 
 namespace ornix {
 
+void PixelsReady::Done(bool written) {
+  state_.store(written ? kWritten : kFailed);
+  state_.notify_all();
+}
+
+bool PixelsReady::Wait() const {
+  state_.wait(kWriting);
+  return state_.load() == kWritten;
+}
+
 void PictureMailbox::Post(VideoPicture picture) {
   std::lock_guard lock(mutex_);
   if (!window_) return;

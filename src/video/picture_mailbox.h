@@ -3,18 +3,42 @@
 
 #include <QImage>
 #include <QObject>
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace ornix {
 
-// A decoded picture ready to paint.
+// Whether the pixels of a posted picture are all written. The decoding side posts each picture
+// as it starts converting it, so that the window thread wakes while the pixels are written rather
+// than after; the window waits for them before it paints.
+class PixelsReady {
+ public:
+  void Done(bool written);  // the writer, once
+  bool Wait() const;        // blocks until Done; whether the pixels were written
+
+ private:
+  enum : int { kWriting, kWritten, kFailed };
+  std::atomic<int> state_{kWriting};
+};
+
+// A decoded picture to paint.
 struct VideoPicture {
+  VideoPicture() = default;
+  VideoPicture(QImage image, int64_t arrivalNs, std::shared_ptr<const PixelsReady> ready = nullptr)
+      : image(std::move(image)), arrivalNs(arrivalNs), ready(std::move(ready)) {}
+
   QImage image;           // RGB32 at the decoded size; the window scales it as it paints
   int64_t arrivalNs = 0;  // steady clock: when the frame's last byte was read; 0 when unknown
+  std::shared_ptr<const PixelsReady> ready;  // null: written before it was posted
+
+  // Blocks until the pixels are written; false when they could not be.
+  bool WaitForPixels() const { return !ready || ready->Wait(); }
 };
 
 // Keeps only the newest picture and queues at most one wake-up, so a slow window never holds up

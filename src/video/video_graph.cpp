@@ -78,15 +78,21 @@ class SinkContext {
   }
 
   // Streaming thread: the picture in RGB, posted to the window (which scales it as it paints).
+  // Posted first and converted then: the window thread's wake-up passes meanwhile.
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
     renewal_->PictureOut(arrivalNs);
     const YuvPicture yuv = PlanesOf(frame);
     if (snapshotWanted_) TakeSnapshot(yuv);
-    VideoPicture picture;
-    picture.image = ConvertPicture(yuv, mailbox_->Spare(yuv.size), &converting_);
-    picture.arrivalNs = arrivalNs;
-    if (!picture.image.isNull()) mailbox_->Post(std::move(picture));
+    QImage image = mailbox_->Spare(yuv.size);
+    if (image.isNull()) image = QImage(yuv.size, QImage::Format_RGB32);
+    if (image.isNull()) return;
+    uchar* const pixels = image.bits();  // before the image is shared: nothing detaches it after
+    const int stride = static_cast<int>(image.bytesPerLine());
+    const QImage writing = image;  // keeps the pixels alive whatever the window does with its copy
+    auto ready = std::make_shared<PixelsReady>();
+    mailbox_->Post({std::move(image), arrivalNs, ready});
+    ready->Done(ConvertPictureInto(yuv, pixels, stride, &converting_));
   }
 
  private:

@@ -87,7 +87,8 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
 
 void TVideoWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  const QRect target = PictureRect(size(), picture_.image.size());
+  // A picture whose pixels could not be written is shown as none.
+  const QRect target = picture_.WaitForPixels() ? PictureRect(size(), picture_.image.size()) : QRect();
   if (target.isEmpty()) {
     painter.fillRect(rect(), Qt::black);
     return;

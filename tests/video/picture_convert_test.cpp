@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "video/parallel_bands.h"
@@ -228,47 +230,15 @@ TEST(ConvertPicture, AHelperThreadWritesWhatOneThreadWould) {
       for (size_t i = 0; i < planes.data[plane].size(); ++i)
         planes.data[plane][i] = static_cast<uint8_t>(i * (plane + 3) % 251);
     const QImage alone = ConvertPicture(planes.Picture());
-    const QImage shared = ConvertPicture(planes.Picture(), {}, &helper);
+    QImage shared(size, QImage::Format_RGB32);
+    ASSERT_TRUE(ConvertPictureInto(planes.Picture(), shared.bits(), static_cast<int>(shared.bytesPerLine()),
+                                   &helper));
     ASSERT_FALSE(alone.isNull());
     EXPECT_EQ(shared, alone);
   }
 }
 
-TEST(ConvertPicture, WritesIntoAGivenImageOnlyWhenNothingElseShowsIt) {
-  const QSize size(48, 24);
-  Planes planes(size.width(), size.height());
-  planes.Fill(0, size.width(), 235, 128, 128);  // white
-  struct Case {
-    const char* name;
-    QImage into;
-    bool shared;  // another holder still shows it
-    bool reused;
-  };
-  QImage black(size, QImage::Format_RGB32);
-  black.fill(Qt::black);
-  QImage otherSize(64, 16, QImage::Format_RGB32);
-  otherSize.fill(Qt::black);
-  Case cases[] = {
-      {"free, right size", black.copy(), false, true},
-      {"still shown", black.copy(), true, false},
-      {"other size", otherSize.copy(), false, false},
-      {"other format", black.convertToFormat(QImage::Format_ARGB32), false, false},
-  };
-  for (Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QImage holder = c.shared ? c.into : QImage();
-    const uchar* memory = c.into.constBits();
-    const QImage image = ConvertPicture(planes.Picture(), std::move(c.into));
-    ASSERT_EQ(image.size(), size);
-    EXPECT_TRUE(Near(image.pixel(24, 12), qRgb(255, 255, 255), 2));
-    EXPECT_EQ(image.constBits() == memory, c.reused);
-    if (c.shared) {
-      EXPECT_EQ(holder.pixelColor(24, 12), QColor(Qt::black)) << "a shown picture was written over";
-    }
-  }
-}
-
-TEST(ConvertPicture, PictureWithoutPlanesOrSizeGivesNoImage) {
+TEST(ConvertPicture, PictureWithoutPlanesOrSizeGivesNoImageAndWritesNothing) {
   Planes planes(16, 8);
   YuvPicture missingPlane = planes.Picture();
   missingPlane.planes[2] = nullptr;
@@ -277,6 +247,10 @@ TEST(ConvertPicture, PictureWithoutPlanesOrSizeGivesNoImage) {
   EXPECT_TRUE(ConvertPicture(missingPlane).isNull());
   EXPECT_TRUE(ConvertPicture(noSize).isNull());
   EXPECT_FALSE(ConvertPicture(planes.Picture()).isNull());
+  uint32_t untouched[16 * 8] = {};
+  EXPECT_FALSE(ConvertPictureInto(missingPlane, reinterpret_cast<uchar*>(untouched), 16 * 4));
+  EXPECT_TRUE(
+      std::all_of(std::begin(untouched), std::end(untouched), [](uint32_t pixel) { return pixel == 0; }));
 }
 
 }  // namespace

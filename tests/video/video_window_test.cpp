@@ -8,7 +8,11 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -185,6 +189,39 @@ TEST(VideoWindow, BarsStayBlackOnScreenAsPicturesFollowAndChangeShape) {
   screen = show(Filled(160, 90, Qt::red));
   EXPECT_EQ(screen.pixelColor(200, 20), QColor(Qt::black)) << "where the square picture was";
   EXPECT_TRUE(Near(screen.pixelColor(20, 150), QColor(Qt::red)));
+}
+
+// The decoding side posts a picture as it starts writing its pixels (into a spare that still
+// holds an old picture): the window paints it only once they are written, and shows a picture
+// that could not be written as none rather than what the spare held.
+TEST(VideoWindow, PaintsAPictureOnlyOnceItsPixelsAreWritten) {
+  TVideoWindow window;
+  window.resize(160, 90);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written" : "could not be written");
+    QImage spare = Filled(16, 9, Qt::red);
+    auto* const pixels = reinterpret_cast<QRgb*>(spare.bits());
+    const QImage writing = spare;
+    const auto ready = std::make_shared<PixelsReady>();
+    const uint64_t before = window.PaintedCount();
+    window.Mailbox()->Post({std::move(spare), 1, ready});
+    std::thread writer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the window is awake by now
+      if (written) std::fill_n(pixels, 16 * 9, qRgb(0, 255, 0));
+      ready->Done(written);
+    });
+    ProcessEventsFor(200);
+    writer.join();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
+    if (written) {
+      EXPECT_EQ(window.PaintedCount(), before + 1);
+      EXPECT_TRUE(Near(screen.pixelColor(80, 45), QColor(Qt::green)));
+    } else {
+      EXPECT_EQ(screen.pixelColor(80, 45), QColor(Qt::black));
+    }
+  }
 }
 
 TEST(VideoWindow, BlackWithoutPicture) {
