@@ -49,13 +49,15 @@ PictureEnlarger::PictureEnlarger(int sourceWidth, int sourceHeight, int width, i
       weights_[static_cast<size_t>(column * 8 + byte * 2 + 1)] = static_cast<uint8_t>(at.weight);
     }
   }
-  // Enlarging, four neighbouring columns take at most five neighbouring source pixels.
+  // Enlarging, four neighbouring columns take at most five neighbouring source pixels: they fit
+  // in the eight loaded unless the row ends first.
   const int groups = columns / 4;
   groupStart_.resize(static_cast<size_t>(groups));
   groupPairs_.resize(static_cast<size_t>(groups) * 8);
   for (int group = 0; group < groups; ++group) {
     const int start = left_[static_cast<size_t>(group * 4)];
-    groupStart_[static_cast<size_t>(group)] = start + 8 <= sourceWidth ? start : -1;
+    const int last = right_[static_cast<size_t>(group * 4 + 3)];
+    groupStart_[static_cast<size_t>(group)] = start + 8 <= sourceWidth && last < start + 8 ? start : -1;
     for (int i = 0; i < 4; ++i) {
       groupPairs_[static_cast<size_t>(group * 8 + i * 2)] = left_[static_cast<size_t>(group * 4 + i)] - start;
       groupPairs_[static_cast<size_t>(group * 8 + i * 2 + 1)] =
