@@ -85,7 +85,7 @@ class SinkContext {
     const YuvPicture yuv = PlanesOf(frame);
     if (snapshotWanted_) TakeSnapshot(yuv);
     QImage image = mailbox_->Spare(yuv.size);
-    if (image.isNull()) image = QImage(yuv.size, QImage::Format_RGB32);
+    if (image.format() != QImage::Format_RGB32) image = QImage(yuv.size, QImage::Format_RGB32);
     if (image.isNull()) return;
     uchar* const pixels = image.bits();  // before the image is shared: nothing detaches it after
     const int stride = static_cast<int>(image.bytesPerLine());
