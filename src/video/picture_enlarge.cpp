@@ -118,24 +118,25 @@ __attribute__((target("avx2"))) void PictureEnlarger::FilterAcrossVectorised(con
 
 void PictureEnlarger::WriteRows(const uint8_t* source, int sourceStride, uint8_t* to, int toStride, int top,
                                 int bottom) const {
-  // The two source rows last filtered across, and which they were.
+  // Source rows filtered across, kept by the evenness of their number: the two rows a written
+  // row blends are neighbours, so they never share a slot.
   std::vector<uint32_t> filtered(static_cast<size_t>(columns_) * 2);
-  uint32_t* slots[2] = {filtered.data(), filtered.data() + columns_};
+  uint32_t* const slots[2] = {filtered.data(), filtered.data() + columns_};
   int held[2] = {-1, -1};
-  const auto across = [&](int sourceRow, int keep) -> const uint32_t* {
-    for (int slot = 0; slot < 2; ++slot)
-      if (held[slot] == sourceRow) return slots[slot];
-    const int slot = held[0] == keep ? 1 : 0;  // never the one the row being written still needs
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(sourceRow) * sourceStride);
-    FilterAcrossVectorised(row, slots[slot]);
-    held[slot] = sourceRow;
+  const auto across = [&](int sourceRow) -> const uint32_t* {
+    const int slot = sourceRow & 1;
+    if (held[slot] != sourceRow) {
+      FilterAcrossVectorised(
+          reinterpret_cast<const uint32_t*>(source + static_cast<ptrdiff_t>(sourceRow) * sourceStride),
+          slots[slot]);
+      held[slot] = sourceRow;
+    }
     return slots[slot];
   };
   for (int row = top; row < bottom; ++row) {
     const SourcePosition at = PositionOf(row, sourceHeight_, height_, kDownUnits);
-    const uint32_t* upper = across(at.pixel, -1);
-    const uint32_t* lower = at.weight ? across(at.pixel + 1, at.pixel) : upper;
+    const uint32_t* upper = across(at.pixel);
+    const uint32_t* lower = at.weight ? across(at.pixel + 1) : upper;
     libyuv::ARGBInterpolate(reinterpret_cast<const uint8_t*>(upper), 0,
                             reinterpret_cast<const uint8_t*>(lower), 0,
                             to + static_cast<ptrdiff_t>(row - top) * toStride, 0, columns_, 1, at.weight);
