@@ -19,20 +19,50 @@ void ParallelBands::Run(int bands, const std::function<void(int)>& work) {
     if (bands == 1) work(0);
     return;
   }
-  if (!thread_.joinable()) Start();
+  // A stand-in that gives up just after this only leaves the caller to do every band alone.
+  const bool standIn = standInWaiting_.load();
+  if (!standIn && !thread_.joinable()) Start();
   {
     std::lock_guard lock(mutex_);
     work_ = &work;
     bands_ = bands;
     next_ = 0;
-    ++job_;
+    started_ = ++job_;
   }
-  wake_.notify_one();
+  if (!standIn) wake_.notify_one();
   TakeBands(work, bands);
   // Every band is taken; a helper that wakes only now finds nothing to join.
   std::unique_lock lock(mutex_);
   work_ = nullptr;
-  idle_.wait(lock, [this] { return !helping_; });
+  idle_.wait(lock, [this] { return helping_ == 0; });
+}
+
+void ParallelBands::JoinRunAfter(uint64_t runs, std::chrono::nanoseconds patience) {
+  standInWaiting_ = true;
+  const auto giveUp = std::chrono::steady_clock::now() + patience;
+  while (started_.load() == runs) {
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      standInWaiting_ = false;
+      return;
+    }
+    __builtin_ia32_pause();  // spares the other hardware thread of the core while waiting
+  }
+  std::unique_lock lock(mutex_);
+  standInWaiting_ = false;
+  Share(lock);
+}
+
+// Under the lock, which it leaves held: the bands still untaken of the current job, if any.
+void ParallelBands::Share(std::unique_lock<std::mutex>& lock) {
+  if (!work_) return;
+  const std::function<void(int)>& work = *work_;
+  const int bands = bands_;
+  ++helping_;
+  lock.unlock();
+  TakeBands(work, bands);
+  lock.lock();
+  --helping_;
+  idle_.notify_one();
 }
 
 void ParallelBands::Start() {
@@ -51,15 +81,7 @@ void ParallelBands::Help() {
     wake_.wait(lock, [&] { return ending_ || job_ != seen; });
     if (ending_) return;
     seen = job_;
-    if (!work_) continue;
-    const std::function<void(int)>& work = *work_;
-    const int bands = bands_;
-    helping_ = true;
-    lock.unlock();
-    TakeBands(work, bands);
-    lock.lock();
-    helping_ = false;
-    idle_.notify_one();
+    Share(lock);
   }
 }
 

@@ -2,9 +2,11 @@
 // Work cut into bands, done by the calling thread and one helper thread at once: each band goes
 // to whichever of the two is free first, so a helper that the machine does not run in time costs
 // only its wake-up, never a wait. The helper thread starts with the first work of several bands:
-// a user that never needs it (small pictures) has no idle thread.
+// a user that never needs it (small pictures) has no idle thread. A thread that is awake anyway
+// may stand in for the helper (JoinRunAfter), sparing its wake-up.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -26,10 +28,20 @@ class ParallelBands {
   // are done. A single band is done on the calling thread alone. One caller at a time.
   void Run(int bands, const std::function<void(int band)>& work);
 
+  // Any thread: how many Runs with a helper have started so far.
+  uint64_t RunsStarted() const { return started_.load(); }
+  // For a thread with nothing to do for a moment: once a Run has started after `runs` (a
+  // RunsStarted() value), takes bands of the Run in progress beside its caller. Waits up to
+  // `patience` for it, awake: it is about to start, and the wait is shorter than a wake-up. A Run
+  // that finds such a thread waiting leaves the helper asleep. Returns once no band is left to
+  // take, at once when the Run is already done. One such thread at a time.
+  void JoinRunAfter(uint64_t runs, std::chrono::nanoseconds patience);
+
  private:
   void Start();
   void Help();
   void TakeBands(const std::function<void(int)>& work, int bands);
+  void Share(std::unique_lock<std::mutex>& lock);
 
   std::mutex mutex_;
   std::condition_variable wake_;                    // a new job, or the end
@@ -37,9 +49,11 @@ class ParallelBands {
   const std::function<void(int)>* work_ = nullptr;  // the job the helper may join; null once it is done
   int bands_ = 0;
   uint64_t job_ = 0;
-  bool helping_ = false;
+  int helping_ = 0;  // threads taking bands beside the caller
   bool ending_ = false;
-  std::atomic<int> next_{0};  // the next band nobody has taken
+  std::atomic<int> next_{0};                 // the next band nobody has taken
+  std::atomic<uint64_t> started_{0};         // job_, for JoinRunAfter to watch without the lock
+  std::atomic<bool> standInWaiting_{false};  // a JoinRunAfter is waiting for a Run
   const char* const threadName_;
   std::thread thread_;  // started by the first Run of several bands
 };

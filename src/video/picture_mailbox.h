@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "video/parallel_bands.h"
+
 namespace ornix {
 
 // Whether the pixels of a posted picture are all written. The decoding side posts each picture
@@ -59,6 +61,10 @@ class PictureMailbox {
   void Recycle(QImage image);
   // Any thread: a spare picture of `size` that nothing else refers to, or a null image.
   QImage Spare(const QSize& size);
+  // The bands of the window's paint and their helper thread, which the decoding side stands in
+  // for once it has written a picture (ParallelBands::JoinRunAfter). Kept here, not in the
+  // window, since the decoding side may still be in it when the window is gone.
+  ParallelBands& PaintBands() { return paintBands_; }
 
  private:
   std::mutex mutex_;
@@ -68,6 +74,7 @@ class PictureMailbox {
   bool wakeQueued_ = false;
   static constexpr size_t kSpares = 2;
   std::vector<QImage> spares_;  // at most kSpares
+  ParallelBands paintBands_{"VideoScale"};
   void KeepSpare(QImage image);
 };
 

@@ -5,6 +5,7 @@
 #include <gst/video/video.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -78,7 +79,9 @@ class SinkContext {
   }
 
   // Streaming thread: the picture in RGB, posted to the window (which scales it as it paints).
-  // Posted first and converted then: the window thread's wake-up passes meanwhile.
+  // Posted first and converted then: the window thread's wake-up passes meanwhile. Then, awake
+  // and idle until the next frame, this thread takes a share of the paint that shows the picture
+  // (about to start), sparing the wake-up of the window's helper.
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
     renewal_->PictureOut(arrivalNs);
@@ -91,8 +94,11 @@ class SinkContext {
     const int stride = static_cast<int>(image.bytesPerLine());
     const QImage writing = image;  // keeps the pixels alive whatever the window does with its copy
     auto ready = std::make_shared<PixelsReady>();
+    ParallelBands& paint = mailbox_->PaintBands();
+    const uint64_t paintsBefore = paint.RunsStarted();
     mailbox_->Post({std::move(image), arrivalNs, ready});
     ready->Done(ConvertPictureInto(yuv, pixels, stride, &converting_));
+    paint.JoinRunAfter(paintsBefore, kPaintPatience);
   }
 
  private:
@@ -119,6 +125,10 @@ class SinkContext {
     }
     if (request) SaveSnapshot(yuv, std::move(*request));
   }
+
+  // How long to wait for the paint: it usually starts within 0.05 ms of the pixels being written;
+  // a window that paints later does without this thread.
+  static constexpr std::chrono::microseconds kPaintPatience{250};
 
   const std::shared_ptr<PictureMailbox> mailbox_;
   const std::shared_ptr<DecoderRenewal> renewal_;

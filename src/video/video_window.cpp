@@ -77,7 +77,7 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
     const QRegion parts = allowed.intersected(to);
     const CanvasAlpha alpha = OnOpaqueSurface(device) ? CanvasAlpha::Ignored : CanvasAlpha::Shown;
     if (std::all_of(parts.begin(), parts.end(), [&](const QRect& part) {
-          return ScalePicture(picture_.image, pixels, to, part, &scaling_, alpha);
+          return ScalePicture(picture_.image, pixels, to, part, &mailbox_->PaintBands(), alpha);
         }))
       return;
   }

@@ -11,7 +11,6 @@
 
 #include "video/frame_latency.h"
 #include "video/osd.h"
-#include "video/parallel_bands.h"
 #include "video/picture_target.h"
 
 class QPainter;
@@ -52,7 +51,6 @@ class TVideoWindow : public QWidget, public PictureTarget {
   std::shared_ptr<PictureMailbox> mailbox_;
   VideoPicture picture_;
   // Scales part of each picture on the second core while this thread scales the rest.
-  ParallelBands scaling_{"VideoScale"};
   bool pictureIsNew_ = false;
   uint64_t painted_ = 0;
   PaintObserver observer_;

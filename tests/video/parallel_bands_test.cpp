@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ornix {
 namespace {
@@ -50,6 +53,56 @@ TEST(ParallelBands, TheHelperTakesBandsWhileTheCallerIsBusy) {
     helped.wait_for(lock, std::chrono::seconds(10), [&] { return helperDidOne; });
   });
   EXPECT_TRUE(helperDidOne);
+}
+
+// The decoding thread, awake once it has written a picture, takes a share of the paint that
+// shows it.
+TEST(ParallelBands, AStandInTakesBandsOfTheNextRun) {
+  ParallelBands bands("test-bands");
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool standInStarted = false;
+  std::thread::id standInId;
+  const uint64_t runs = bands.RunsStarted();
+  std::thread standIn([&] {
+    {
+      std::lock_guard lock(mutex);
+      standInId = std::this_thread::get_id();
+      standInStarted = true;
+    }
+    ready.notify_all();
+    bands.JoinRunAfter(runs, std::chrono::seconds(10));
+  });
+  {
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return standInStarted; });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the stand-in waiting for the Run
+  std::vector<std::thread::id> doneBy(8);
+  bands.Run(8, [&](int band) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    doneBy[static_cast<size_t>(band)] = std::this_thread::get_id();
+  });
+  standIn.join();
+  EXPECT_EQ(bands.RunsStarted(), runs + 1);
+  EXPECT_NE(std::find(doneBy.begin(), doneBy.end(), standInId), doneBy.end());
+  EXPECT_EQ(std::find(doneBy.begin(), doneBy.end(), std::thread::id()), doneBy.end());
+}
+
+TEST(ParallelBands, AStandInLeavesARunThatIsDoneOrDoesNotComeAlone) {
+  ParallelBands bands("test-bands");
+  std::atomic<int> done{0};
+  const uint64_t before = bands.RunsStarted();
+  {
+    // Gone once Run returns: a stand-in coming later must not call it.
+    const std::function<void(int)> work = [&](int) { ++done; };
+    bands.Run(4, work);
+  }
+  bands.JoinRunAfter(before, std::chrono::seconds(10));
+  bands.JoinRunAfter(bands.RunsStarted(), std::chrono::milliseconds(1));
+  EXPECT_EQ(done.load(), 4);
+  bands.Run(4, [&](int) { ++done; });  // the helper still serves a Run after a stand-in gave up
+  EXPECT_EQ(done.load(), 8);
 }
 
 }  // namespace
