@@ -98,7 +98,7 @@ class SinkContext {
     const uint64_t paintsBefore = paint.RunsStarted();
     mailbox_->Post({std::move(image), arrivalNs, ready});
     ready->Done(ConvertPictureInto(yuv, pixels, stride, &converting_));
-    paint.JoinRunAfter(paintsBefore, kPaintPatience);
+    StandInForPaint(paint, paintsBefore);
   }
 
  private:
@@ -115,6 +115,12 @@ class SinkContext {
                                                                   : YuvMatrix::Bt601;
     yuv.fullRange = colour.range == GST_VIDEO_COLOR_RANGE_0_255;
     return yuv;
+  }
+  // A window that has not painted since the last picture (hidden, or busy elsewhere) is not
+  // waited for: a minimised window costs no wait at every frame.
+  void StandInForPaint(ParallelBands& paint, uint64_t paintsBefore) {
+    if (paintsBefore != paintsAtLastPicture_) paint.JoinRunAfter(paintsBefore, kPaintPatience);
+    paintsAtLastPicture_ = paintsBefore;
   }
   void TakeSnapshot(const YuvPicture& yuv) {
     std::optional<SnapshotRequest> request;
@@ -134,6 +140,7 @@ class SinkContext {
   const std::shared_ptr<DecoderRenewal> renewal_;
   ParallelBands converting_{"VideoConvert"};
   std::atomic<uint64_t> decoded_{0};
+  uint64_t paintsAtLastPicture_ = ~uint64_t{0};  // streaming thread only
   std::mutex snapshotLock_;
   std::optional<SnapshotRequest> snapshot_;
   std::atomic<bool> snapshotWanted_{false};  // spares the lock on every other picture
