@@ -28,7 +28,7 @@ class ParallelBands {
   // are done. A single band is done on the calling thread alone. One caller at a time.
   void Run(int bands, const std::function<void(int band)>& work);
 
-  // Any thread: how many Runs with a helper have started so far.
+  // Any thread: how many Runs of several bands have started so far.
   uint64_t RunsStarted() const { return started_.load(); }
   // For a thread with nothing to do for a moment: once a Run has started after `runs` (a
   // RunsStarted() value), takes bands of the Run in progress beside its caller. Waits up to
