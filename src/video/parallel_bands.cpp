@@ -27,7 +27,7 @@ void ParallelBands::Run(int bands, const std::function<void(int)>& work) {
     work_ = &work;
     bands_ = bands;
     next_ = 0;
-    started_ = ++job_;
+    ++job_;
   }
   if (!standIn) wake_.notify_one();
   TakeBands(work, bands);
@@ -40,7 +40,7 @@ void ParallelBands::Run(int bands, const std::function<void(int)>& work) {
 void ParallelBands::JoinRunAfter(uint64_t runs, std::chrono::nanoseconds patience) {
   standInWaiting_ = true;
   const auto giveUp = std::chrono::steady_clock::now() + patience;
-  while (started_.load() == runs) {
+  while (job_.load() == runs) {
     if (std::chrono::steady_clock::now() >= giveUp) {
       standInWaiting_ = false;
       return;

@@ -29,7 +29,7 @@ class ParallelBands {
   void Run(int bands, const std::function<void(int band)>& work);
 
   // Any thread: how many Runs of several bands have started so far.
-  uint64_t RunsStarted() const { return started_.load(); }
+  uint64_t RunsStarted() const { return job_.load(); }
   // For a thread with nothing to do for a moment: once a Run has started after `runs` (a
   // RunsStarted() value), takes bands of the Run in progress beside its caller. Waits up to
   // `patience` for it, awake: it is about to start, and the wait is shorter than a wake-up. A Run
@@ -48,11 +48,10 @@ class ParallelBands {
   std::condition_variable idle_;                    // the helper has left a job
   const std::function<void(int)>* work_ = nullptr;  // the job the helper may join; null once it is done
   int bands_ = 0;
-  uint64_t job_ = 0;
-  int helping_ = 0;  // threads taking bands beside the caller
+  std::atomic<uint64_t> job_{0};  // Runs started; changed under the lock, watched without it too
+  int helping_ = 0;               // threads taking bands beside the caller
   bool ending_ = false;
   std::atomic<int> next_{0};                 // the next band nobody has taken
-  std::atomic<uint64_t> started_{0};         // job_, for JoinRunAfter to watch without the lock
   std::atomic<bool> standInWaiting_{false};  // a JoinRunAfter is waiting for a Run
   const char* const threadName_;
   std::thread thread_;  // started by the first Run of several bands

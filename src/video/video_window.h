@@ -50,7 +50,6 @@ class TVideoWindow : public QWidget, public PictureTarget {
 
   std::shared_ptr<PictureMailbox> mailbox_;
   VideoPicture picture_;
-  // Scales part of each picture on the second core while this thread scales the rest.
   bool pictureIsNew_ = false;
   uint64_t painted_ = 0;
   PaintObserver observer_;
