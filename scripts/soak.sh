@@ -8,7 +8,7 @@
 # phase and at the end; the reconnection times (drone back -> decoded telemetry, -> video stream);
 # per phase the program's CPU and log growth; frames lost and the median latency in the clean
 # phases (from the video statistics line); resident memory at the end of each clean phase
-# (rss-clean.txt) and its growth per hour once warmed up.
+# (rss-clean.txt) and its growth per hour once warmed up (endpoints and least-squares slope).
 #
 #   scripts/soak.sh [MINUTES]     (default 60)
 #
@@ -161,11 +161,19 @@ echo "crashes: $crashes"
 echo "descriptors: $fds0 -> $fds1"
 echo "threads:     $threads0 -> $threads1"
 echo "rss_kib:     $rss0 -> $rss1 ($((rss1 - rss0)) KiB)"
-# Growth once warmed up: from the first clean phase ending after SOAK_WARMUP seconds (default
-# 300) to the last, per hour.
-awk -v warmup="${SOAK_WARMUP:-300}" '$1 >= warmup && !t0 { t0 = $1; r0 = $2 } { t1 = $1; r1 = $2 }
-  END { if (t0 && t1 > t0) printf "rss after warm-up: %d KiB at %d s -> %d KiB at %d s: %+d KiB, %+.0f KiB per hour\n",
-          r0, t0, r1, t1, r1 - r0, (r1 - r0) * 3600 / (t1 - t0) }' "$rss_table"
+# Growth once warmed up, over the clean phases ending after SOAK_WARMUP seconds (default 300):
+# from the first to the last, and the least-squares slope through all of them (the endpoints
+# alone swing with where the allocator happens to stand at either end), per hour.
+awk -v warmup="${SOAK_WARMUP:-300}" '$1 < warmup { next }
+  !n { t0 = $1; r0 = $2 }
+  { n++; t1 = $1; r1 = $2; st += $1; sr += $2; stt += $1 * $1; str += $1 * $2 }
+  END {
+    if (n < 2 || t1 <= t0) exit
+    printf "rss after warm-up: %d KiB at %d s -> %d KiB at %d s: %+d KiB, %+.0f KiB per hour\n",
+      r0, t0, r1, t1, r1 - r0, (r1 - r0) * 3600 / (t1 - t0)
+    printf "rss slope after warm-up (least squares, %d clean phases): %+.0f KiB per hour\n",
+      n, (n * str - st * sr) / (n * stt - st * st) * 3600
+  }' "$rss_table"
 
 # The log's clock: "hh:nn:ss:zzz message" -> milliseconds since midnight.
 awk -v table="$phase_table" -v hz="$(getconf CLK_TCK)" '
