@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "bench_support.h"
+#include "decoder_alone.h"
 #include "video/encoded_stream.h"
 #include "video/frame_streams.h"
 
@@ -119,6 +120,8 @@ int RunChildMode(int argc, char** argv) {
                        });
   if (argc == 7 && std::strcmp(argv[1], "--encode") == 0)
     return Encode(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]));
+  if (argc == 5 && std::strcmp(argv[1], "--decode-alone") == 0)
+    return DecodeAlone(argv[2], std::atoi(argv[3]), argv[4]);
   return -1;
 }
 

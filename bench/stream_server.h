@@ -29,8 +29,9 @@ int ServeStream(const ServedStream& stream, const std::function<void()>& listeni
 
 // A benchmark program's child modes: "--serve HOST PORT FRAMED FIXED_MS PAYLOADS_ONLY REPEAT" serves
 // a stream (writing "READY" and a line end to standard output once listening), "--encode FRAMED PAYLOADS
-// WIDTH HEIGHT COUNT" writes the synthetic stream (framed as the drone frames it, and its bare payloads). The
-// child's exit status, or -1 when `argv` names no child mode.
+// WIDTH HEIGHT COUNT" writes the synthetic stream (framed as the drone frames it, and its bare payloads),
+// "--decode-alone FRAMED INTERVAL_US OUT" times the decoder alone (decoder_alone.h). The child's exit
+// status, or -1 when `argv` names no child mode.
 int RunChildMode(int argc, char** argv);
 // Arguments that run `self` as the server of `stream`.
 std::vector<std::string> ServeCommand(const char* self, const ServedStream& stream);

@@ -39,6 +39,7 @@
 #include "base/clock.h"
 #include "base/debug_log.h"
 #include "bench_support.h"
+#include "decoder_alone.h"
 #include "stream_server.h"
 #include "video/frame_latency.h"
 #include "video/frame_streams.h"
@@ -85,6 +86,7 @@ struct Result {
   int rounds = 0;
   uint64_t delivered = 0, decoded = 0, painted = 0;     // summed over the rounds
   std::vector<double> latenciesMs;                      // every picture of every round
+  std::vector<double> decoderAloneMs;                   // every frame of every round, if measured
   QSize pictureSize;                                    // of the last picture painted, as decoded
   QSize paintedSize;                                    // and as painted
   std::vector<double> programMs;                        // per round
@@ -181,8 +183,14 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
   const int pacingUs = fixedMs ? fixedMs * 1000 : MeanFrameIntervalUs(stream);
 
   result.plainStartupMs = PlainDecodeStartupMs(payloadPath);
-  for (int round = 0; round < rounds; ++round)
+  for (int round = 0; round < rounds; ++round) {
     MeasureRound(self, framedPath, payloadPath, fixedMs, pacingUs, window, log, result);
+    // The decoder alone, after each round rather than beside it, where the two would compete.
+    if (snapshotEveryMs == 0) {
+      const std::vector<double> alone = DecoderAloneLatenciesMs(self, framedPath, pacingUs);
+      result.decoderAloneMs.insert(result.decoderAloneMs.end(), alone.begin(), alone.end());
+    }
+  }
   result.backToBackMs = BackToBackMsPerFrame(payloadPath, result.plainStartupMs, result.frames);
   return result;
 }
@@ -203,6 +211,12 @@ void Print(const char* name, const Result& r, double medianTarget, double p95Tar
       "ms\n",
       Percentile(r.latenciesMs, 50), medianTarget, Percentile(r.latenciesMs, 95), p95Target,
       Percentile(r.latenciesMs, 100));
+  if (!r.decoderAloneMs.empty())
+    std::printf(
+        "  the decoder alone (same settings, fed at the same pace, after each round): median %.2f ms, p95 "
+        "%.2f ms; the program's median above it: %+.2f ms\n",
+        Percentile(r.decoderAloneMs, 50), Percentile(r.decoderAloneMs, 95),
+        Percentile(r.latenciesMs, 50) - Percentile(r.decoderAloneMs, 50));
   std::printf("  CPU per frame, start-up left out (plain start-up: %.0f ms), medians of the rounds:\n",
               r.plainStartupMs);
   PrintCpuComparison("video path", r.programMs, r.pacedMs, r.backToBackMs);
