@@ -26,7 +26,8 @@ struct YuvPicture {
 
 // The picture in RGB32 at its own size, written at `pixels`, its rows `stride` bytes apart. False,
 // with nothing written, when the picture has no planes or no size. With `helper`, its thread
-// converts some of the rows of a large picture.
+// converts some of the rows of a large picture, and a stand-in (ParallelBands::JoinRunAfter)
+// some of the rows of any.
 bool ConvertPictureInto(const YuvPicture& picture, uchar* pixels, int stride,
                         ParallelBands* helper = nullptr);
 
