@@ -4,6 +4,10 @@
 // only its wake-up, never a wait. The helper thread starts with the first work of several bands:
 // a user that never needs it (small pictures) has no idle thread. A thread that is awake anyway
 // may stand in for the helper (JoinRunAfter), sparing its wake-up.
+//
+// Whether a Run wakes the helper: work too small to repay a wake-up is left to the caller and a
+// stand-in that happens to come.
+enum class HelperUse { Wake, StandInOnly };
 
 #include <atomic>
 #include <chrono>
@@ -14,10 +18,6 @@
 #include <thread>
 
 namespace ornix {
-
-// Whether a Run wakes the helper: work too small to repay a wake-up is left to the caller and a
-// stand-in that happens to come.
-enum class HelperUse { Wake, StandInOnly };
 
 class ParallelBands {
  public:
