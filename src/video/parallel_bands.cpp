@@ -14,14 +14,14 @@ ParallelBands::~ParallelBands() {
   thread_.join();
 }
 
-void ParallelBands::Run(int bands, const std::function<void(int)>& work, HelperUse helper) {
+void ParallelBands::Run(int bands, const std::function<void(int)>& work) {
   if (bands <= 1) {
     if (bands == 1) work(0);
     return;
   }
   // A stand-in that gives up just after this only leaves the caller to do every band alone.
-  const bool wakeHelper = helper == HelperUse::Wake && !standInWaiting_.load();
-  if (wakeHelper && !thread_.joinable()) Start();
+  const bool standIn = standInWaiting_.load();
+  if (!standIn && !thread_.joinable()) Start();
   {
     std::lock_guard lock(mutex_);
     work_ = &work;
@@ -29,7 +29,7 @@ void ParallelBands::Run(int bands, const std::function<void(int)>& work, HelperU
     next_ = 0;
     ++job_;
   }
-  if (wakeHelper) wake_.notify_one();
+  if (!standIn) wake_.notify_one();
   TakeBands(work, bands);
   // Every band is taken; a helper that wakes only now finds nothing to join.
   std::unique_lock lock(mutex_);

@@ -4,10 +4,6 @@
 // only its wake-up, never a wait. The helper thread starts with the first work of several bands:
 // a user that never needs it (small pictures) has no idle thread. A thread that is awake anyway
 // may stand in for the helper (JoinRunAfter), sparing its wake-up.
-//
-// Whether a Run wakes the helper: work too small to repay a wake-up is left to the caller and a
-// stand-in that happens to come.
-enum class HelperUse { Wake, StandInOnly };
 
 #include <atomic>
 #include <chrono>
@@ -28,10 +24,9 @@ class ParallelBands {
   ParallelBands(const ParallelBands&) = delete;
   ParallelBands& operator=(const ParallelBands&) = delete;
 
-  // Calls `work(band)` once for every band in [0, bands), some on the helper (or a stand-in);
-  // returns when all are done. A single band is done on the calling thread alone. One caller at
-  // a time.
-  void Run(int bands, const std::function<void(int band)>& work, HelperUse helper = HelperUse::Wake);
+  // Calls `work(band)` once for every band in [0, bands), some on the helper; returns when all
+  // are done. A single band is done on the calling thread alone. One caller at a time.
+  void Run(int bands, const std::function<void(int band)>& work);
 
   // Any thread: how many Runs of several bands have started so far.
   uint64_t RunsStarted() const { return job_.load(); }

@@ -36,13 +36,12 @@ constexpr int kBands = 8;
 
 // Converting is memory-bound and a picture taken straight from the decoder is out of the caches:
 // a 720p picture took 0.74 ms alone and 0.49 ms shared with a helper (video_latency_bench). A
-// 360p one took 0.20 ms alone, where a helper's wake-up for every frame would buy 0.04 ms; its
-// bands are left to a stand-in that is awake anyway (the window thread, waiting for them).
-constexpr int kMaxRowsConvertedWithoutHelper = 480;
+// 360p one took 0.20 ms alone, where a helper's wake-up for every frame would buy 0.04 ms.
+constexpr int kMaxRowsConvertedAlone = 480;
 
-// How many bands `rows` rows make: one without a helper.
-int BandsFor(int rows, const ParallelBands* helper) {
-  return helper ? std::clamp(rows / kRowsPerBand, 1, kBands) : 1;
+// How many bands `rows` rows make: one without a helper, or for no more than `minRows` rows.
+int BandsFor(int rows, const ParallelBands* helper, int minRows = 0) {
+  return helper && rows > minRows ? std::clamp(rows / kRowsPerBand, 1, kBands) : 1;
 }
 
 // The rows [top, bottom) of `band` of `bands` over `rows` rows.
@@ -50,10 +49,9 @@ std::pair<int, int> BandRows(int rows, int band, int bands) {
   return {rows * band / bands, rows * (band + 1) / bands};
 }
 
-void RunBands(ParallelBands* helper, int bands, const std::function<void(int)>& work,
-              HelperUse use = HelperUse::Wake) {
+void RunBands(ParallelBands* helper, int bands, const std::function<void(int)>& work) {
   if (helper)
-    helper->Run(bands, work, use);
+    helper->Run(bands, work);
   else
     work(0);
 }
@@ -87,7 +85,7 @@ void ScaleRows(const QImage& picture, uchar* pixels, int stride, bool hasAlpha, 
 bool ConvertPictureInto(const YuvPicture& picture, uchar* pixels, int stride, ParallelBands* helper) {
   if (picture.size.isEmpty() || !picture.planes[0] || !picture.planes[1] || !picture.planes[2]) return false;
   const int height = picture.size.height();
-  const int bands = BandsFor(height, helper);
+  const int bands = BandsFor(height, helper, kMaxRowsConvertedAlone);
   std::atomic<bool> failed{false};
   const auto convertRows = [&](int band) {
     // Whole chroma rows per band: each band starts on an even row.
@@ -102,8 +100,7 @@ bool ConvertPictureInto(const YuvPicture& picture, uchar* pixels, int stride, Pa
             stride, ConstantsFor(picture.matrix, picture.fullRange), picture.size.width(), bottom - top) != 0)
       failed = true;
   };
-  RunBands(helper, bands, convertRows,
-           height > kMaxRowsConvertedWithoutHelper ? HelperUse::Wake : HelperUse::StandInOnly);
+  RunBands(helper, bands, convertRows);
   return !failed;
 }
 

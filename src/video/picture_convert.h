@@ -26,8 +26,7 @@ struct YuvPicture {
 
 // The picture in RGB32 at its own size, written at `pixels`, its rows `stride` bytes apart. False,
 // with nothing written, when the picture has no planes or no size. With `helper`, its thread
-// converts some of the rows of a large picture, and a stand-in (ParallelBands::JoinRunAfter)
-// some of the rows of any.
+// converts some of the rows of a large picture.
 bool ConvertPictureInto(const YuvPicture& picture, uchar* pixels, int stride,
                         ParallelBands* helper = nullptr);
 

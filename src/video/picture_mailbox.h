@@ -18,20 +18,15 @@ namespace ornix {
 
 // Whether the pixels of a posted picture are all written. The decoding side posts each picture
 // as it starts converting it, so that the window thread wakes while the pixels are written rather
-// than after; the window takes a share of the writing still left, then waits for the rest before
-// it paints.
+// than after; the window waits for them before it paints.
 class PixelsReady {
  public:
-  // `writingRunsBefore`: the mailbox's ConvertBands().RunsStarted() before the writing began.
-  explicit PixelsReady(uint64_t writingRunsBefore = 0) : writingRunsBefore_(writingRunsBefore) {}
   void Done(bool written);  // the writer, once
   bool Wait() const;        // blocks until Done; whether the pixels were written
-  uint64_t WritingRunsBefore() const { return writingRunsBefore_; }
 
  private:
   enum : int { kWriting, kWritten, kFailed };
   std::atomic<int> state_{kWriting};
-  const uint64_t writingRunsBefore_;
 };
 
 // A decoded picture to paint.
@@ -67,12 +62,9 @@ class PictureMailbox {
   // Any thread: a spare picture of `size` that nothing else refers to, or a null image.
   QImage Spare(const QSize& size);
   // The bands of the window's paint and their helper thread, which the decoding side stands in
-  // for once it has written a picture (ParallelBands::JoinRunAfter); and the bands of the
-  // decoding side's conversion of a picture to RGB, which the window stands in for while it
-  // waits for the pixels. Kept here, not in the window, since the decoding side may still be in
-  // them when the window is gone.
+  // for once it has written a picture (ParallelBands::JoinRunAfter). Kept here, not in the
+  // window, since the decoding side may still be in it when the window is gone.
   ParallelBands& PaintBands() { return paintBands_; }
-  ParallelBands& ConvertBands() { return convertBands_; }
 
  private:
   std::mutex mutex_;
@@ -83,7 +75,6 @@ class PictureMailbox {
   static constexpr size_t kSpares = 2;
   std::vector<QImage> spares_;  // at most kSpares
   ParallelBands paintBands_{"VideoScale"};
-  ParallelBands convertBands_{"VideoConvert"};
   void KeepSpare(QImage image);
 };
 

@@ -79,10 +79,9 @@ class SinkContext {
   }
 
   // Streaming thread: the picture in RGB, posted to the window (which scales it as it paints).
-  // Posted first and converted then: the window thread's wake-up passes meanwhile, and once awake
-  // it converts rows beside this thread. Then, awake and idle until the next frame, this thread
-  // takes a share of the paint that shows the picture (about to start), sparing the wake-up of
-  // the window's helper.
+  // Posted first and converted then: the window thread's wake-up passes meanwhile. Then, awake
+  // and idle until the next frame, this thread takes a share of the paint that shows the picture
+  // (about to start), sparing the wake-up of the window's helper.
   void Show(const GstVideoFrame& frame, int64_t arrivalNs) {
     ++decoded_;
     renewal_->PictureOut(arrivalNs);
@@ -94,12 +93,11 @@ class SinkContext {
     uchar* const pixels = image.bits();  // before the image is shared: nothing detaches it after
     const int stride = static_cast<int>(image.bytesPerLine());
     const QImage writing = image;  // keeps the pixels alive whatever the window does with its copy
-    ParallelBands& converting = mailbox_->ConvertBands();
-    auto ready = std::make_shared<PixelsReady>(converting.RunsStarted());
+    auto ready = std::make_shared<PixelsReady>();
     ParallelBands& paint = mailbox_->PaintBands();
     const uint64_t paintsBefore = paint.RunsStarted();
     mailbox_->Post({std::move(image), arrivalNs, ready});
-    ready->Done(ConvertPictureInto(yuv, pixels, stride, &converting));
+    ready->Done(ConvertPictureInto(yuv, pixels, stride, &converting_));
     StandInForPaint(paint, paintsBefore);
   }
 
@@ -140,6 +138,7 @@ class SinkContext {
 
   const std::shared_ptr<PictureMailbox> mailbox_;
   const std::shared_ptr<DecoderRenewal> renewal_;
+  ParallelBands converting_{"VideoConvert"};
   std::atomic<uint64_t> decoded_{0};
   uint64_t paintsAtLastPicture_ = ~uint64_t{0};  // streaming thread only
   std::mutex snapshotLock_;

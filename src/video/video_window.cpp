@@ -85,17 +85,10 @@ void TVideoWindow::PaintPicture(QPainter& painter, const QRect& target) {
   painter.drawImage(target, picture_.image);
 }
 
-// Rather than wait idle for the decoding side to write the picture's pixels, the window thread
-// writes some of the rows left (it is usually still writing them when this thread wakes).
-bool TVideoWindow::PixelsWritten() {
-  if (picture_.ready) mailbox_->ConvertBands().JoinRunAfter(picture_.ready->WritingRunsBefore(), {});
-  return picture_.WaitForPixels();
-}
-
 void TVideoWindow::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   // A picture whose pixels could not be written is shown as none.
-  const QRect target = PixelsWritten() ? PictureRect(size(), picture_.image.size()) : QRect();
+  const QRect target = picture_.WaitForPixels() ? PictureRect(size(), picture_.image.size()) : QRect();
   if (target.isEmpty()) {
     painter.fillRect(rect(), Qt::black);
     return;

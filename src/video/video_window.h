@@ -46,7 +46,6 @@ class TVideoWindow : public QWidget, public PictureTarget {
  private:
   void ShowNewest();
   void PaintPicture(QPainter& painter, const QRect& target);
-  bool PixelsWritten();
   bool OnOpaqueSurface(const QPaintDevice* device) const;
 
   std::shared_ptr<PictureMailbox> mailbox_;

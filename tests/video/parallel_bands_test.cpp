@@ -7,11 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -58,73 +55,38 @@ TEST(ParallelBands, TheHelperTakesBandsWhileTheCallerIsBusy) {
   EXPECT_TRUE(helperDidOne);
 }
 
-// Threads of this process with `name`.
-int ThreadsNamed(const std::string& name) {
-  int count = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string taskName;
-    std::getline(comm, taskName);
-    count += taskName == name;
-  }
-  return count;
-}
-
 // The decoding thread, awake once it has written a picture, takes a share of the paint that
-// shows it; the window thread, awake and waiting for a picture's pixels, a share of their writing
-// (a Run that wakes no helper).
+// shows it.
 TEST(ParallelBands, AStandInTakesBandsOfTheNextRun) {
-  for (const HelperUse use : {HelperUse::Wake, HelperUse::StandInOnly}) {
-    SCOPED_TRACE(use == HelperUse::Wake ? "helper woken" : "stand-in only");
-    ParallelBands bands("test-bands");
-    std::mutex mutex;
-    std::condition_variable ready;
-    bool standInStarted = false;
-    std::thread::id standInId;
-    const uint64_t runs = bands.RunsStarted();
-    std::thread standIn([&] {
-      {
-        std::lock_guard lock(mutex);
-        standInId = std::this_thread::get_id();
-        standInStarted = true;
-      }
-      ready.notify_all();
-      bands.JoinRunAfter(runs, std::chrono::seconds(10));
-    });
+  ParallelBands bands("test-bands");
+  std::mutex mutex;
+  std::condition_variable ready;
+  bool standInStarted = false;
+  std::thread::id standInId;
+  const uint64_t runs = bands.RunsStarted();
+  std::thread standIn([&] {
     {
-      std::unique_lock lock(mutex);
-      ready.wait(lock, [&] { return standInStarted; });
+      std::lock_guard lock(mutex);
+      standInId = std::this_thread::get_id();
+      standInStarted = true;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the stand-in waiting for the Run
-    std::vector<std::thread::id> doneBy(8);
-    bands.Run(
-        8,
-        [&](int band) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          doneBy[static_cast<size_t>(band)] = std::this_thread::get_id();
-        },
-        use);
-    standIn.join();
-    EXPECT_EQ(bands.RunsStarted(), runs + 1);
-    EXPECT_NE(std::find(doneBy.begin(), doneBy.end(), standInId), doneBy.end());
-    EXPECT_EQ(std::find(doneBy.begin(), doneBy.end(), std::thread::id()), doneBy.end());
+    ready.notify_all();
+    bands.JoinRunAfter(runs, std::chrono::seconds(10));
+  });
+  {
+    std::unique_lock lock(mutex);
+    ready.wait(lock, [&] { return standInStarted; });
   }
-}
-
-// Work too small to repay a helper's wake-up: with no stand-in the caller does it all, and no
-// helper thread is started for it.
-TEST(ParallelBands, ARunForAStandInOnlyLeavesTheHelperAlone) {
-  ParallelBands bands("bands-alone");
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the stand-in waiting for the Run
   std::vector<std::thread::id> doneBy(8);
-  bands.Run(
-      8,
-      [&](int band) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        doneBy[static_cast<size_t>(band)] = std::this_thread::get_id();
-      },
-      HelperUse::StandInOnly);
-  EXPECT_EQ(std::count(doneBy.begin(), doneBy.end(), std::this_thread::get_id()), 8);
-  EXPECT_EQ(ThreadsNamed("bands-alone"), 0);
+  bands.Run(8, [&](int band) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    doneBy[static_cast<size_t>(band)] = std::this_thread::get_id();
+  });
+  standIn.join();
+  EXPECT_EQ(bands.RunsStarted(), runs + 1);
+  EXPECT_NE(std::find(doneBy.begin(), doneBy.end(), standInId), doneBy.end());
+  EXPECT_EQ(std::find(doneBy.begin(), doneBy.end(), std::thread::id()), doneBy.end());
 }
 
 TEST(ParallelBands, AStandInLeavesARunThatIsDoneOrDoesNotComeAlone) {

@@ -224,41 +224,6 @@ TEST(VideoWindow, PaintsAPictureOnlyOnceItsPixelsAreWritten) {
   }
 }
 
-// The window thread, woken for a picture whose pixels are still being written, writes some of
-// them itself rather than wait idle for the decoding side.
-TEST(VideoWindow, WritesSomeOfAPicturesPixelsRatherThanWaitForThem) {
-  TVideoWindow window;
-  window.resize(160, 80);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  QImage spare = Filled(16, 8, Qt::red);
-  auto* const pixels = reinterpret_cast<QRgb*>(spare.bits());
-  const QImage writing = spare;
-  ParallelBands& converting = window.Mailbox()->ConvertBands();
-  const auto ready = std::make_shared<PixelsReady>(converting.RunsStarted());
-  std::vector<std::thread::id> rowsBy(8);
-  std::thread writer([&] {
-    converting.Run(
-        8,
-        [&](int row) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the window wakes meanwhile
-          std::fill_n(pixels + row * 16, 16, qRgb(0, 255, 0));
-          rowsBy[static_cast<size_t>(row)] = std::this_thread::get_id();
-        },
-        HelperUse::StandInOnly);
-    ready->Done(true);
-  });
-  // Posted once the writing has begun, so that the window surely finds it under way.
-  while (converting.RunsStarted() == ready->WritingRunsBefore()) std::this_thread::yield();
-  window.Mailbox()->Post({std::move(spare), 1, ready});
-  ProcessEventsFor(300);
-  writer.join();
-  EXPECT_NE(std::find(rowsBy.begin(), rowsBy.end(), std::this_thread::get_id()), rowsBy.end());
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage();
-  EXPECT_TRUE(Near(screen.pixelColor(80, 5), QColor(Qt::green)));
-  EXPECT_TRUE(Near(screen.pixelColor(80, 75), QColor(Qt::green)));
-}
-
 TEST(VideoWindow, BlackWithoutPicture) {
   TVideoWindow window;
   window.resize(200, 100);
