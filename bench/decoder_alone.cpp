@@ -111,8 +111,9 @@ std::vector<double> DecoderAloneLatenciesMs(const char* self, const std::string&
   std::ifstream in(outPath);
   for (double ms = 0; in >> ms;) latencies.push_back(ms);
   std::remove(outPath.c_str());
-  if (status != 0) return {};
-  return latencies;
+  if (status == 0) return latencies;
+  std::fprintf(stderr, "the decoder alone could not be timed (wait status %d)\n", status);
+  return {};
 }
 
 }  // namespace ornix::bench

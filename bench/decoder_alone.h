@@ -15,7 +15,7 @@ namespace ornix::bench {
 int DecodeAlone(const std::string& framedPath, int intervalUs, const std::string& outPath);
 
 // Runs DecodeAlone in a child process of `self` (whose main hands "--decode-alone" to
-// RunChildMode) and returns its times; empty when it failed.
+// RunChildMode) and returns its times; empty, with a line on standard error, when it failed.
 std::vector<double> DecoderAloneLatenciesMs(const char* self, const std::string& framedPath, int intervalUs);
 
 }  // namespace ornix::bench
