@@ -52,16 +52,14 @@ int DecodeAlone(const std::string& framedPath, int intervalUs, const std::string
   VideoFormat format;
   format.VideoWidth = static_cast<int>(testing::ReadLittleEndian(stream, 16, 2));
   format.VideoHeight = static_cast<int>(testing::ReadLittleEndian(stream, 18, 2));
-  const std::vector<std::string> decoders = DecodersFor(format);
-  if (decoders.empty()) return 1;
-
-  GstElement* pipeline = gst_pipeline_new(nullptr);
+  // A child process: whatever a failure leaves behind goes with it.
+  GstCaps* caps = StreamCaps(format);
+  GstElement* decoder = MakeDecoder(format, caps);
   GstElement* source = gst_element_factory_make("appsrc", nullptr);
-  GstElement* decoder = gst_element_factory_make(decoders.front().c_str(), nullptr);
   GstElement* sink = gst_element_factory_make("appsink", nullptr);
   if (!source || !decoder || !sink) return 1;
+  GstElement* pipeline = gst_pipeline_new(nullptr);
   gst_pipeline_use_clock(GST_PIPELINE(pipeline), nullptr);  // as the program: no clock
-  GstCaps* caps = StreamCaps(format);
   g_object_set(source, "caps", caps, "is-live", TRUE, "format", GST_FORMAT_TIME, nullptr);
   gst_caps_unref(caps);
   ConfigureDecoder(decoder);

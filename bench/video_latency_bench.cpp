@@ -185,7 +185,8 @@ Result Measure(const char* self, const std::string& framedPath, const std::strin
   result.plainStartupMs = PlainDecodeStartupMs(payloadPath);
   for (int round = 0; round < rounds; ++round) {
     MeasureRound(self, framedPath, payloadPath, fixedMs, pacingUs, window, log, result);
-    // The decoder alone, after each round rather than beside it, where the two would compete.
+    // The decoder alone, after each round rather than beside it, where the two would compete;
+    // the snapshot run is compared with the run without snapshots instead.
     if (snapshotEveryMs == 0) {
       const std::vector<double> alone = DecoderAloneLatenciesMs(self, framedPath, pacingUs);
       result.decoderAloneMs.insert(result.decoderAloneMs.end(), alone.begin(), alone.end());

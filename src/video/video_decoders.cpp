@@ -46,6 +46,19 @@ std::string CheckVideoDecoders() {
   return message + "\r\rPlease install codecs, e.g. \"gstreamer1.0-libav\" package";
 }
 
+GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
+  for (const std::string& name : DecodersFor(format)) {
+    GstElement* decoder = gst_element_factory_make(name.c_str(), nullptr);
+    if (!decoder) continue;
+    GstPad* sink = gst_element_get_static_pad(decoder, "sink");
+    const bool accepts = sink && gst_pad_query_accept_caps(sink, caps);
+    if (sink) gst_object_unref(sink);
+    if (accepts) return decoder;
+    gst_object_unref(gst_object_ref_sink(decoder));
+  }
+  return nullptr;
+}
+
 // The decoder's frame threading would hold back a frame per thread: decode each frame as it
 // comes, on one thread (the drone's frames are small enough that waking helper threads for
 // their slices costs more than it saves).

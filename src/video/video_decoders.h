@@ -18,6 +18,9 @@ GstCaps* StreamCaps(const VideoFormat& format);
 // Decoder factory names that accept `format`'s caps, highest rank first.
 std::vector<std::string> DecodersFor(const VideoFormat& format);
 
+// A new (floating) instance of the highest-ranked decoder whose sink accepts `caps`, or null.
+GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps);
+
 // Sets a decoder up to hand out each picture as soon as its frame is decoded.
 void ConfigureDecoder(GstElement* decoder);
 

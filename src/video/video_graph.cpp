@@ -190,20 +190,6 @@ GstPadLinkReturn LinkPads(GstElement* from, GstElement* to) {
   return result;
 }
 
-// The highest-ranked decoder that accepts the caps, or null.
-GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
-  for (const std::string& name : DecodersFor(format)) {
-    GstElement* decoder = gst_element_factory_make(name.c_str(), nullptr);
-    if (!decoder) continue;
-    GstPad* sink = gst_element_get_static_pad(decoder, "sink");
-    const bool accepts = sink && gst_pad_query_accept_caps(sink, caps);
-    if (sink) gst_object_unref(sink);
-    if (accepts) return decoder;
-    gst_object_unref(gst_object_ref_sink(decoder));
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 struct VideoGraph::Pipeline {
