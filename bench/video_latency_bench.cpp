@@ -86,6 +86,7 @@ struct Result {
   int rounds = 0;
   uint64_t delivered = 0, decoded = 0, painted = 0;     // summed over the rounds
   std::vector<double> latenciesMs;                      // every picture of every round
+  std::vector<double> firstPictureMs;                   // each round's first, which completes the graph
   std::vector<double> decoderAloneMs;                   // every frame of every round, if measured
   QSize pictureSize;                                    // of the last picture painted, as decoded
   QSize paintedSize;                                    // and as painted
@@ -108,9 +109,11 @@ void MeasureRound(const char* self, const std::string& framedPath, const std::st
   // is always painted, so the last paint shows the last frame).
   double cpuAtFirstPaint = 0, cpuAtLastPaint = 0;
   std::atomic<int> snapshotsInFlight{0};  // requested and not yet saved
+  const size_t firstPicture = result.latenciesMs.size();
   window.SetPaintObserver([&](const VideoPicture& picture, int64_t paintedNs) {
     if (picture.arrivalNs) {
       const double latencyMs = static_cast<double>(paintedNs - picture.arrivalNs) / 1e6;
+      if (result.latenciesMs.size() == firstPicture) result.firstPictureMs.push_back(latencyMs);
       result.latenciesMs.push_back(latencyMs);
       if (snapshotsInFlight > 0) result.whileSnapshotMs.push_back(latencyMs);
     }
@@ -209,9 +212,11 @@ void Print(const char* name, const Result& r, double medianTarget, double p95Tar
       static_cast<long long>(sent) - static_cast<long long>(r.decoded));
   std::printf(
       "  latency arrival->painted: median %.2f ms (target < %.1f), p95 %.2f ms (target < %.0f), max %.2f "
-      "ms\n",
+      "ms; of each round's first picture, which waits for the graph to be completed:",
       Percentile(r.latenciesMs, 50), medianTarget, Percentile(r.latenciesMs, 95), p95Target,
       Percentile(r.latenciesMs, 100));
+  for (const double ms : r.firstPictureMs) std::printf(" %.1f", ms);
+  std::printf(" ms\n");
   if (!r.decoderAloneMs.empty())
     std::printf(
         "  the decoder alone (same settings, fed at the same pace, after each round): median %.2f ms, p95 "

@@ -35,13 +35,20 @@ std::vector<std::string> DecodersFor(const VideoFormat& format) {
   return names;
 }
 
-std::string CheckVideoDecoders() {
-  VideoFormat h264;
+namespace {
+
+VideoFormat Mpeg4Format() {
   VideoFormat mpeg4;
   std::copy_n("MP4V", 4, mpeg4.FourCC);
+  return mpeg4;
+}
+
+}  // namespace
+
+std::string CheckVideoDecoders() {
   std::string message;
-  if (DecodersFor(h264).empty()) message += "Codec for H264 video stream not found\r";
-  if (DecodersFor(mpeg4).empty()) message += "Codec for MPEG4.2 video stream not found\r";
+  if (DecodersFor(VideoFormat{}).empty()) message += "Codec for H264 video stream not found\r";
+  if (DecodersFor(Mpeg4Format()).empty()) message += "Codec for MPEG4.2 video stream not found\r";
   if (message.empty()) return message;
   return message + "\r\rPlease install codecs, e.g. \"gstreamer1.0-libav\" package";
 }
@@ -57,6 +64,14 @@ GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
     gst_object_unref(gst_object_ref_sink(decoder));
   }
   return nullptr;
+}
+
+void LoadDecoders() {
+  for (const VideoFormat& format : {VideoFormat{}, Mpeg4Format()}) {
+    GstCaps* caps = StreamCaps(format);
+    if (GstElement* decoder = MakeDecoder(format, caps)) gst_object_unref(gst_object_ref_sink(decoder));
+    gst_caps_unref(caps);
+  }
 }
 
 // The decoder's frame threading would hold back a frame per thread: decode each frame as it

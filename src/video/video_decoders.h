@@ -21,6 +21,10 @@ std::vector<std::string> DecodersFor(const VideoFormat& format);
 // A new (floating) instance of the highest-ranked decoder whose sink accepts `caps`, or null.
 GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps);
 
+// Loads the code of both formats' decoders, which the first decoder made would otherwise load:
+// 0.1 s on a 2-core laptop, too long for the window thread at the first frame. Any thread.
+void LoadDecoders();
+
 // Sets a decoder up to hand out each picture as soon as its frame is decoded.
 void ConfigureDecoder(GstElement* decoder);
 

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -205,12 +206,14 @@ struct VideoGraph::Pipeline {
   uint64_t badSizeLogged = 0;  // frames with a damaged size already told in the log
 };
 
-// Takes pipelines down on a thread of its own: a pipeline going to NULL waits for its streaming
-// threads, which may be inside the decoder; the window thread must not wait for that.
-class VideoGraph::Retirer {
+// The video's slow jobs, in order, on a thread of its own, so that the window thread never waits
+// for them: loading the decoders before the first frame needs them, and taking pipelines down
+// (a pipeline going to NULL waits for its streaming threads, which may be inside the decoder).
+class VideoGraph::Worker {
  public:
-  Retirer() : thread_([this] { Run(); }) {}
-  ~Retirer() {
+  Worker() : thread_([this] { Run(); }) {}
+  // Finishes the jobs already posted.
+  ~Worker() {
     {
       std::lock_guard lock(mutex_);
       closing_ = true;
@@ -218,10 +221,10 @@ class VideoGraph::Retirer {
     changed_.notify_one();
     thread_.join();
   }
-  void Add(GstElement* pipeline) {
+  void Post(std::function<void()> job) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(pipeline);
+      queue_.push_back(std::move(job));
     }
     changed_.notify_one();
   }
@@ -232,30 +235,30 @@ class VideoGraph::Retirer {
     for (;;) {
       changed_.wait(lock, [this] { return closing_ || !queue_.empty(); });
       if (queue_.empty()) return;
-      GstElement* pipeline = queue_.front();
+      const std::function<void()> job = std::move(queue_.front());
       queue_.pop_front();
       lock.unlock();
-      gst_element_set_state(pipeline, GST_STATE_NULL);
-      gst_object_unref(pipeline);
+      job();
       lock.lock();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<GstElement*> queue_;
+  std::deque<std::function<void()>> queue_;
   bool closing_ = false;
   std::thread thread_;
 };
 
 VideoGraph::VideoGraph(PictureTarget& window, DebugLog& log) : VideoWindow1(window), log_(log) {
   InitGStreamer();
-  retirer_ = std::make_unique<Retirer>();
+  worker_ = std::make_unique<Worker>();
+  worker_->Post(LoadDecoders);
 }
 
 VideoGraph::~VideoGraph() {
   Retire();
-  retirer_.reset();
+  worker_.reset();
 }
 
 void VideoGraph::Retire() {
@@ -263,7 +266,12 @@ void VideoGraph::Retire() {
   // The source stops pushing and its receiver is cancelled at once, so none of its events
   // reaches a handler after this; the pipeline follows on the worker thread.
   current_->source.reset();
-  if (current_->pipeline) retirer_->Add(current_->pipeline);
+  if (GstElement* pipeline = current_->pipeline) {
+    worker_->Post([pipeline] {
+      gst_element_set_state(pipeline, GST_STATE_NULL);
+      gst_object_unref(pipeline);
+    });
+  }
   current_.reset();
 }
 

@@ -20,7 +20,8 @@ class PictureTarget;
 class VideoGraph final : public LiveVideo {
  public:
   VideoGraph(PictureTarget& VideoWindow1, DebugLog& log);
-  // Stops the video and waits for the pipelines being taken down (they never need this thread).
+  // Stops the video and waits for its worker's jobs: the pipelines being taken down and the
+  // decoders being loaded (they never need this thread).
   ~VideoGraph() override;
   VideoGraph(const VideoGraph&) = delete;
   VideoGraph& operator=(const VideoGraph&) = delete;
@@ -62,12 +63,12 @@ class VideoGraph final : public LiveVideo {
 
  private:
   struct Pipeline;
-  class Retirer;
+  class Worker;
   void Retire();
 
   PictureTarget& VideoWindow1;
   DebugLog& log_;
-  std::unique_ptr<Retirer> retirer_;
+  std::unique_ptr<Worker> worker_;
   std::unique_ptr<Pipeline> current_;
 };
 

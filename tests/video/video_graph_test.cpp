@@ -1,5 +1,6 @@
 #include "video/video_graph.h"
 
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -17,6 +18,7 @@
 #include "support/wait_until.h"
 #include "video/encoded_stream.h"
 #include "video/frame_streams.h"
+#include "video/gstreamer_init.h"
 #include "video/live_source.h"
 #include "video/picture_convert.h"
 #include "video/video_decoders.h"
@@ -38,6 +40,31 @@ TEST(VideoDecoders, BothFormatsAreDecodableHereHighestRankFirst) {
   ASSERT_FALSE(mpeg4Decoders.empty());
   EXPECT_EQ(mpeg4Decoders.front(), "avdec_mpeg4");
   for (const std::string& name : mpeg4Decoders) EXPECT_NE(name, "avdec_h264");
+}
+
+// The first frame completes the graph on the window thread; loading the decoder's code there
+// held that thread for 0.1 s, so the graph has it loaded as soon as it exists.
+TEST(VideoGraphStartUp, LoadsTheDecodersBeforeAnyVideoStarts) {
+  InitGStreamer();
+  const auto pluginLoaded = [](const std::string& decoder) {
+    GstPluginFeature* feature = gst_registry_lookup_feature(gst_registry_get(), decoder.c_str());
+    if (!feature) return false;
+    GstPlugin* plugin = gst_plugin_feature_get_plugin(feature);
+    const bool loaded = plugin && gst_plugin_is_loaded(plugin);
+    if (plugin) gst_object_unref(plugin);
+    gst_object_unref(feature);
+    return loaded;
+  };
+  const std::string h264 = DecodersFor(VideoFormat{}).front();
+  const std::string mpeg4 = DecodersFor(VideoFormat{{'M', 'P', '4', 'V'}, 640, 360}).front();
+  if (pluginLoaded(h264) || pluginLoaded(mpeg4))
+    GTEST_SKIP() << "an earlier test of this process loaded them";
+
+  testing::FakeClock clock;
+  DebugLog log{clock, NumberFormat{}};
+  TVideoWindow window;
+  VideoGraph graph{window, log};
+  EXPECT_TRUE(testing::WaitUntil([&] { return pluginLoaded(h264) && pluginLoaded(mpeg4); }, 10s));
 }
 
 TEST(LiveSourceOutput, DropsFramesWhileThePipelineIsNotPlaying) {
