@@ -22,7 +22,7 @@ std::vector<std::string> DecodersFor(const VideoFormat& format);
 GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps);
 
 // Loads the code of both formats' decoders, which the first decoder made would otherwise load:
-// 0.1 s on a 2-core laptop, too long for the window thread at the first frame. Any thread.
+// about 0.1 s on a 2-core machine, too long for the window thread at the first frame. Any thread.
 void LoadDecoders();
 
 // Sets a decoder up to hand out each picture as soon as its frame is decoded.
