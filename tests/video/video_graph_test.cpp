@@ -55,8 +55,11 @@ TEST(VideoGraphStartUp, LoadsTheDecodersBeforeAnyVideoStarts) {
     gst_object_unref(feature);
     return loaded;
   };
-  const std::string h264 = DecodersFor(VideoFormat{}).front();
-  const std::string mpeg4 = DecodersFor(VideoFormat{{'M', 'P', '4', 'V'}, 640, 360}).front();
+  const std::vector<std::string> h264Decoders = DecodersFor(VideoFormat{});
+  const std::vector<std::string> mpeg4Decoders = DecodersFor(VideoFormat{{'M', 'P', '4', 'V'}, 640, 360});
+  ASSERT_FALSE(h264Decoders.empty() || mpeg4Decoders.empty());
+  const std::string& h264 = h264Decoders.front();
+  const std::string& mpeg4 = mpeg4Decoders.front();
   if (pluginLoaded(h264) || pluginLoaded(mpeg4))
     GTEST_SKIP() << "an earlier test of this process loaded them";
 
