@@ -1,16 +1,13 @@
 #include "video/frame_gate.h"
 
-#include <cstring>
-
 namespace ornix {
 namespace {
 
 VideoFormat FormatOf(const FrameHeader& header) {
   VideoFormat format;
-  if (header.codec == FrameHeader::kCodecMpeg4) std::memcpy(format.FourCC, "MP4V", sizeof format.FourCC);
   format.VideoWidth = header.width;
   format.VideoHeight = header.height;
-  return format;
+  return header.codec == FrameHeader::kCodecMpeg4 ? format.AsMpeg4() : format;
 }
 
 bool UsableSide(uint16_t side) { return side > 0 && side <= FrameGate::kMaxPictureSide; }

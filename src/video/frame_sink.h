@@ -1,6 +1,7 @@
 #pragma once
 // The seam between video reception (a byte stream cut into frames) and the media pipeline.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,6 +14,12 @@ struct VideoFormat {
   int VideoHeight = 720;
 
   bool IsMpeg4() const { return FourCC[0] == 'M'; }
+  // The same size in MPEG-4 part 2.
+  VideoFormat AsMpeg4() const {
+    VideoFormat mpeg4 = *this;
+    std::copy_n("MP4V", sizeof mpeg4.FourCC, mpeg4.FourCC);
+    return mpeg4;
+  }
 };
 
 // Receives every accepted frame's payload, on the reception thread. The bytes are valid only

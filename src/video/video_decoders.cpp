@@ -2,8 +2,6 @@
 
 #include <gst/gst.h>
 
-#include <algorithm>
-
 #include "video/gstreamer_init.h"
 
 namespace ornix {
@@ -35,20 +33,10 @@ std::vector<std::string> DecodersFor(const VideoFormat& format) {
   return names;
 }
 
-namespace {
-
-VideoFormat Mpeg4Format() {
-  VideoFormat mpeg4;
-  std::copy_n("MP4V", 4, mpeg4.FourCC);
-  return mpeg4;
-}
-
-}  // namespace
-
 std::string CheckVideoDecoders() {
   std::string message;
   if (DecodersFor(VideoFormat{}).empty()) message += "Codec for H264 video stream not found\r";
-  if (DecodersFor(Mpeg4Format()).empty()) message += "Codec for MPEG4.2 video stream not found\r";
+  if (DecodersFor(VideoFormat{}.AsMpeg4()).empty()) message += "Codec for MPEG4.2 video stream not found\r";
   if (message.empty()) return message;
   return message + "\r\rPlease install codecs, e.g. \"gstreamer1.0-libav\" package";
 }
@@ -67,7 +55,7 @@ GstElement* MakeDecoder(const VideoFormat& format, GstCaps* caps) {
 }
 
 void LoadDecoders() {
-  for (const VideoFormat& format : {VideoFormat{}, Mpeg4Format()}) {
+  for (const VideoFormat& format : {VideoFormat{}, VideoFormat{}.AsMpeg4()}) {
     GstCaps* caps = StreamCaps(format);
     if (GstElement* decoder = MakeDecoder(format, caps)) gst_object_unref(gst_object_ref_sink(decoder));
     gst_caps_unref(caps);

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -161,8 +160,7 @@ TEST(StreamRecorderTest, AnMpeg4StreamPlaysBackFrameForFrame) {
   const std::string path = folder.filePath("mpeg4.mkv").toStdString();
   const auto encoded = testing::EncodeTestPicture("avenc_mpeg4 gop-size=15", 640, 360, 60);
   ASSERT_EQ(encoded.size(), 60u);
-  VideoFormat format = Captured360p();
-  std::copy_n("MP4V", 4, format.FourCC);
+  const VideoFormat format = Captured360p().AsMpeg4();
   {
     StreamRecorder recorder(path, format);
     ASSERT_FALSE(recorder.Failed()) << recorder.Failure();
@@ -207,8 +205,7 @@ class HiddenElement {
 
 TEST(StreamRecorderTest, AMissingElementIsNamedWithThePackageThatBringsIt) {
   QTemporaryDir folder;
-  VideoFormat mpeg4 = Captured360p();
-  std::copy_n("MP4V", 4, mpeg4.FourCC);
+  const VideoFormat mpeg4 = Captured360p().AsMpeg4();
   const struct {
     const char* hidden;
     VideoFormat format;

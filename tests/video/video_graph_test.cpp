@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 TEST(VideoDecoders, BothFormatsAreDecodableHereHighestRankFirst) {
   EXPECT_EQ(CheckVideoDecoders(), "");
   VideoFormat h264;
-  VideoFormat mpeg4{{'M', 'P', '4', 'V'}, 640, 360};
+  const VideoFormat mpeg4 = VideoFormat{}.AsMpeg4();
   const auto h264Decoders = DecodersFor(h264);
   ASSERT_FALSE(h264Decoders.empty());
   EXPECT_EQ(h264Decoders.front(), "avdec_h264");
@@ -56,7 +56,7 @@ TEST(VideoGraphStartUp, LoadsTheDecodersBeforeAnyVideoStarts) {
     return loaded;
   };
   const std::vector<std::string> h264Decoders = DecodersFor(VideoFormat{});
-  const std::vector<std::string> mpeg4Decoders = DecodersFor(VideoFormat{{'M', 'P', '4', 'V'}, 640, 360});
+  const std::vector<std::string> mpeg4Decoders = DecodersFor(VideoFormat{}.AsMpeg4());
   ASSERT_FALSE(h264Decoders.empty() || mpeg4Decoders.empty());
   const std::string& h264 = h264Decoders.front();
   const std::string& mpeg4 = mpeg4Decoders.front();
